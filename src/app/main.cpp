@@ -1,0 +1,42 @@
+#include "app/mainwindow.h"
+#include "core/settings.h"
+#include "core/workfolder.h"
+#include "framework/dialogs.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+using namespace lanqi;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lanqi"));
+    QApplication::setApplicationVersion(MainWindow::versionText());
+    // The close box hides the window to the tray; only "退出" ends the program.
+    app.setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("岚栖淘宝装修助手"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("work-dir"), QStringLiteral("Folder for scratch files."), QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("settings"), QStringLiteral("Settings file (INI)."), QStringLiteral("FILE")});
+    parser.process(app);
+    if (parser.isSet(QStringLiteral("settings")))
+        Settings::setFile(parser.value(QStringLiteral("settings")));
+    if (parser.isSet(QStringLiteral("work-dir")))
+        WorkFolder::setOverride(parser.value(QStringLiteral("work-dir")));
+
+    QString tried;
+    if (!WorkFolder::ensure(&tried))
+        dialogs().message(QStringLiteral("无法创建或写入工作文件夹：%1\n预览、生成图片等功能需要在此保存临时文件，"
+                                         "请检查该文件夹的权限，或用 --work-dir 指定其他文件夹。")
+                              .arg(tried),
+                          QStringLiteral("温馨提示！"));
+
+    MainWindow window;
+    window.show();
+    return app.exec();
+}

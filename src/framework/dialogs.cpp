@@ -1,0 +1,145 @@
+#include "framework/dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace lanqi {
+
+namespace {
+
+QWidget *owner() { return QApplication::activeWindow(); }
+
+QString filterText(const FileFilter &f) { return f.description + QStringLiteral(" (") + f.pattern + u')'; }
+
+QString suffixOf(const FileFilter &f)
+{
+    const qsizetype dot = f.pattern.lastIndexOf(u'.');
+    return dot < 0 ? QString() : f.pattern.mid(dot + 1);
+}
+
+class QtDialogs final : public Dialogs {
+public:
+    void message(const QString &text, const QString &title, Icon icon) override
+    {
+        QMessageBox box(owner());
+        box.setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
+        box.setText(text);
+        box.setIcon(icon == Icon::Information ? QMessageBox::Information
+                    : icon == Icon::Warning   ? QMessageBox::Warning
+                                              : QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+    }
+
+    bool question(const QString &text, const QString &title) override
+    {
+        QMessageBox box(owner());
+        box.setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
+        box.setText(text);
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    QString openFile(const QString &title, const QList<FileFilter> &filters) override
+    {
+        QFileDialog dialog(owner(), title);
+        prepare(dialog, filters);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return run(dialog);
+    }
+
+    QString saveFile(const QString &title, const QList<FileFilter> &filters) override
+    {
+        QFileDialog dialog(owner(), title);
+        prepare(dialog, filters);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The default suffix follows the selected filter, so the overwrite
+        // question is asked about the name that will really be written.
+        if (!filters.isEmpty())
+            dialog.setDefaultSuffix(suffixOf(filters.first()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &selected) {
+            for (const auto &f : filters)
+                if (filterText(f) == selected)
+                    dialog.setDefaultSuffix(suffixOf(f));
+        });
+        return run(dialog);
+    }
+
+    QString browseFolder(const QString &title) override
+    {
+        return QFileDialog::getExistingDirectory(owner(), title, QDir::homePath());
+    }
+
+    std::optional<qint32> chooseColour() override
+    {
+        const QColor c = QColorDialog::getColor(Qt::black, owner());
+        if (!c.isValid())
+            return std::nullopt;
+        return qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
+    }
+
+private:
+    static void prepare(QFileDialog &dialog, const QList<FileFilter> &filters)
+    {
+        QStringList names;
+        for (const auto &f : filters)
+            names << filterText(f);
+        dialog.setNameFilters(names);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+    }
+
+    static QString run(QFileDialog &dialog)
+    {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        return QDir::toNativeSeparators(dialog.selectedFiles().first());
+    }
+};
+
+Dialogs *g_replacement = nullptr;
+
+} // namespace
+
+Dialogs &dialogs()
+{
+    static QtDialogs real;
+    return g_replacement ? *g_replacement : real;
+}
+
+void setDialogs(Dialogs *replacement) { g_replacement = replacement; }
+
+QList<FileFilter> dataFileFilters() { return {{QStringLiteral("CLC文件"), QStringLiteral("*.clc")}}; }
+QList<FileFilter> textFileFilters()
+{
+    return {{QStringLiteral("TSC文件"), QStringLiteral("*.tsc")}, {QStringLiteral("TXT文件"), QStringLiteral("*.txt")}};
+}
+QList<FileFilter> pictureFilters()
+{
+    return {{QStringLiteral("JPG图片"), QStringLiteral("*.jpg")},
+            {QStringLiteral("GIF图片"), QStringLiteral("*.gif")},
+            {QStringLiteral("PNG图片"), QStringLiteral("*.png")},
+            {QStringLiteral("BMP文件"), QStringLiteral("*.bmp")}};
+}
+QList<FileFilter> jpegFilters() { return {{QStringLiteral("JPG图片"), QStringLiteral("*.jpg")}}; }
+
+QString openDataFile(const QString &title) { return dialogs().openFile(title, dataFileFilters()); }
+QString saveDataFile(const QString &title) { return dialogs().saveFile(title, dataFileFilters()); }
+QString openTextFile(const QString &title) { return dialogs().openFile(title, textFileFilters()); }
+QString openPicture(const QString &title) { return dialogs().openFile(title, pictureFilters()); }
+QString saveJpeg(const QString &title) { return dialogs().saveFile(title, jpegFilters()); }
+
+QString withFilterExtension(const QString &name, const FileFilter &selected)
+{
+    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
+        return name;
+    const QString suffix = suffixOf(selected);
+    return suffix.isEmpty() ? name : name + u'.' + suffix;
+}
+
+} // namespace lanqi

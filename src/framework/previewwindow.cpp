@@ -1,0 +1,119 @@
+#include "framework/previewwindow.h"
+
+#include "core/datafile.h"
+#include "core/workfolder.h"
+#include "framework/shell.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace lanqi {
+
+namespace {
+QPointer<PreviewWindow> g_form3;
+QPointer<PreviewWindow> g_form7;
+
+QPointer<PreviewWindow> &slot(PreviewWindowKind kind)
+{
+    return kind == PreviewWindowKind::Form3 ? g_form3 : g_form7;
+}
+
+void centre(QWidget *w)
+{
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
+}
+} // namespace
+
+PreviewWindow::PreviewWindow(PreviewWindowKind kind)
+    : m_kind(kind)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(kind == PreviewWindowKind::Form3 ? QStringLiteral("Form3") : QStringLiteral("Form7"));
+    setWindowTitle(QStringLiteral("岚栖淘宝装修助手-预览"));
+    m_browser = new QWebEngineView(this);
+    m_browser->setObjectName(QStringLiteral("WebBrowser1"));
+    m_browser->setPage(new SilentPage(m_browser));
+    if (kind == PreviewWindowKind::Form3) {
+        // The browser fills the client area at every size.
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_browser);
+        resize(713, 515);
+    } else {
+        setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
+                       | Qt::WindowCloseButtonHint);
+        setFixedClientSize(QSize(748, 409));
+        connect(m_browser, &QWebEngineView::loadFinished, this, [this](bool) {
+            m_browser->page()->runJavaScript(
+                QStringLiteral("if (document.body) document.body.style.border = '0px';"));
+        });
+    }
+    centre(this);
+}
+
+void PreviewWindow::setFixedClientSize(const QSize &size)
+{
+    setFixedSize(size);
+    m_browser->setGeometry(0, 0, size.width(), size.height());
+}
+
+void PreviewWindow::navigate(const QString &localFile)
+{
+    navigateUrl(QUrl::fromLocalFile(localFile));
+}
+
+void PreviewWindow::navigateUrl(const QUrl &url)
+{
+    m_browser->load(url);
+}
+
+PreviewWindow *previewWindow(PreviewWindowKind kind)
+{
+    auto &w = slot(kind);
+    if (!w)
+        w = new PreviewWindow(kind);
+    return w;
+}
+
+PreviewWindow *loadedPreviewWindow(PreviewWindowKind kind) { return slot(kind); }
+
+void closePreviewWindow(PreviewWindowKind kind)
+{
+    if (auto &w = slot(kind))
+        w->close();
+}
+
+void closePreviewWindows()
+{
+    closePreviewWindow(PreviewWindowKind::Form3);
+    closePreviewWindow(PreviewWindowKind::Form7);
+}
+
+QString previewFilePath() { return WorkFolder::file(QStringLiteral("yl.htm")); }
+
+bool showPreview(const QString &page, PreviewWindowKind kind)
+{
+    const QString path = previewFilePath();
+    QFile::remove(path);
+    if (!writeTextFile(path, page))
+        return false;
+    PreviewWindow *w = previewWindow(kind);
+    if (kind == PreviewWindowKind::Form3)
+        w->showMaximized();
+    else
+        w->show();
+    w->navigate(path);
+    w->raise();
+    if (shell() && shell()->mainWindow())
+        shell()->mainWindow()->lower();
+    return true;
+}
+
+} // namespace lanqi

@@ -1,0 +1,52 @@
+#pragma once
+// The preview windows: Form3 (maximized, resizable) and Form7 (fixed size),
+// each holding one silent browser WebBrowser1.
+#include "framework/module.h"
+
+#include <QWebEnginePage>
+#include <QWidget>
+
+class QWebEngineView;
+
+namespace lanqi {
+
+// A page that never shows a JavaScript dialog and never opens a window.
+class SilentPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptAlert(const QUrl &, const QString &) override {}
+    bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
+    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
+};
+
+class PreviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(PreviewWindowKind kind);
+    QWebEngineView *browser() const { return m_browser; }
+    void navigate(const QString &localFile);
+    void navigateUrl(const QUrl &url);
+    // Form7's callers may set their own caption and client size.
+    void setFixedClientSize(const QSize &size);
+
+private:
+    PreviewWindowKind m_kind;
+    QWebEngineView *m_browser;
+};
+
+// Loaded when first asked for; closing unloads it.
+PreviewWindow *previewWindow(PreviewWindowKind kind);
+PreviewWindow *loadedPreviewWindow(PreviewWindowKind kind); // null when not loaded
+void closePreviewWindow(PreviewWindowKind kind);
+void closePreviewWindows();
+
+// Writes the page to the preview file and shows it in the chosen window, with
+// the main window behind it. False when the preview file cannot be written.
+bool showPreview(const QString &page, PreviewWindowKind kind);
+QString previewFilePath();
+
+} // namespace lanqi

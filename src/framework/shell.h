@@ -1,0 +1,32 @@
+#pragma once
+// What a module page needs from the main window it lives in.
+#include <QString>
+
+class QWidget;
+
+namespace lanqi {
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual QWidget *mainWindow() = 0;
+    // Starts the scratch-file clean-up; a running countdown is left as it is.
+    virtual void armCleanupTimer() = 0;
+    virtual void setImportPath(const QString &path) = 0; // 路径
+    virtual void setExportPath(const QString &path) = 0; // 路径1
+};
+
+Shell *shell(); // may be null (a page on its own, in a test)
+void setShell(Shell *s);
+
+// Disables the main window while a dialog of an action is open and enables it
+// again on every way out of the action.
+class MainWindowLock {
+public:
+    MainWindowLock();
+    ~MainWindowLock();
+    MainWindowLock(const MainWindowLock &) = delete;
+    MainWindowLock &operator=(const MainWindowLock &) = delete;
+};
+
+} // namespace lanqi

@@ -1,0 +1,52 @@
+#include "modules/common/standard.h"
+
+namespace lanqi {
+
+QList<Button> standardButtons(const QList<ActionSlot> &slots)
+{
+    QList<Button> buttons;
+    for (int i = 0; i < slots.size(); ++i) {
+        Button b;
+        b.index = i;
+        b.caption = slots.at(i).caption;
+        b.action = slots.at(i).action;
+        b.enabledAtStart = b.action != Action::Copy;
+        buttons.append(b);
+    }
+    return buttons;
+}
+
+Field colourField(const QString &label, const QString &decimal, const QString &hex,
+                  const QString &swatch, const QString &decimalDefault, int group,
+                  const QString &hexDefault)
+{
+    Field f;
+    f.name = decimal;
+    f.label = label;
+    f.defaultText = decimalDefault;
+    f.kind = FieldKind::Colour;
+    f.group = group;
+    f.hexName = hex;
+    f.swatchName = swatch;
+    f.hexDefault = hexDefault;
+    return f;
+}
+
+QString refusalFor(const QString &dataName)
+{
+    return QStringLiteral("你导入的数据非") + dataName + QStringLiteral("数据或数据已损坏！");
+}
+
+QString samplePicture(int n)
+{
+    return QStringLiteral("https://img.alicdn.com/imgextra/i%1/1712385001/TB2lanqiSample%2_!!1712385001.jpg")
+        .arg(n % 4 + 1)
+        .arg(n, 2, 10, QChar(u'0'));
+}
+
+QString sampleShop(int n)
+{
+    return QStringLiteral("https://item.taobao.com/item.htm?id=5208%1").arg(31000 + n);
+}
+
+} // namespace lanqi

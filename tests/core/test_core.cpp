@@ -1,0 +1,144 @@
+#include "core/colour.h"
+#include "core/datafile.h"
+#include "core/substitution.h"
+#include "core/textcodec.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace lanqi;
+
+TEST(Substitution, StepsRunInOrderOverTheWholeText)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        QList<Replacement> steps;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {"every occurrence", QStringLiteral("地址1|地址1"), {{QStringLiteral("地址1"), QStringLiteral("x")}}, QStringLiteral("x|x")},
+        {"later placeholder inside an earlier value",
+         QStringLiteral("[地址1] [地址2]"),
+         {{QStringLiteral("[地址1]"), QStringLiteral("a?[地址2]")}, {QStringLiteral("[地址2]"), QStringLiteral("B")}},
+         QStringLiteral("a?B B")},
+        {"empty value removes", QStringLiteral("<a href=\"[连接]\">"), {{QStringLiteral("[连接]"), QString()}}, QStringLiteral("<a href=\"\">")},
+        {"missing placeholder changes nothing", QStringLiteral("abc"), {{QStringLiteral("[无]"), QStringLiteral("x")}}, QStringLiteral("abc")},
+        {"case-sensitive", QStringLiteral("HOT hot"), {{QStringLiteral("hot"), QStringLiteral("x")}}, QStringLiteral("HOT x")},
+        {"verbatim value, no escaping", QStringLiteral("[t]"), {{QStringLiteral("[t]"), QStringLiteral("<b>\"&\"</b>\r\n")}}, QStringLiteral("<b>\"&\"</b>\r\n")},
+        {"inserted text is not rescanned by the same step", QStringLiteral("499"), {{QStringLiteral("499"), QStringLiteral("4499")}}, QStringLiteral("4499")},
+        {"empty search string changes nothing", QStringLiteral("ab"), {{QString(), QStringLiteral("x")}}, QStringLiteral("ab")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(substitute(c.text, c.steps), c.expected) << c.name;
+}
+
+class LineFiles : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString write(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QString::number(++n) + QStringLiteral(".clc"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    int n = 0;
+};
+
+TEST_F(LineFiles, CountAndImportAgreeOnEveryTerminator)
+{
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\nb\r\n", {"a\nb"}},           // a bare LF is an ordinary character
+        {"a\r\nb", {"a", "b"}},           // last line without terminator
+        {"a\r\n\r\n", {"a", ""}},         // a blank line before the final CR LF counts
+        {"\r\n", {""}},
+        {"a\r\r\nb", {"a", "", "b"}},
+    };
+    for (const auto &c : cases) {
+        const QString path = write(c.bytes);
+        EXPECT_EQ(CountLines(path), c.lines.size()) << c.bytes.toStdString();
+        const auto read = readDataFile(path);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, c.lines) << c.bytes.toStdString();
+    }
+}
+
+TEST_F(LineFiles, HugeFileIsCountedWithoutWrapping)
+{
+    // 65536 + 34 lines would read as 34 in a 16-bit count.
+    const QString path = write(QByteArray("x\r\n").repeated(65536 + 34));
+    EXPECT_EQ(CountLines(path), 65570);
+    EXPECT_EQ(CountLines(dir.filePath(QStringLiteral("missing.clc"))), -1);
+}
+
+TEST_F(LineFiles, DataFileRoundTripKeepsTextOutsideGbk)
+{
+    const QStringList fields = {QStringLiteral("岫云斋"), QStringLiteral("新款🎉连衣裙"), QString(), QStringLiteral("#FFFFFF")};
+    const QString path = dir.filePath(QStringLiteral("rt.clc"));
+    ASSERT_TRUE(writeDataFile(path, fields));
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    // GBK characters are written exactly as GBK; every field ends with CR LF.
+    EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("e1b6d4c6d5ab0d0a")));
+    EXPECT_TRUE(bytes.endsWith("#FFFFFF\r\n"));
+    EXPECT_EQ(CountLines(path), 4);
+    EXPECT_EQ(readDataFile(path).value(), fields);
+}
+
+TEST(Encoding, Bytes2BstrDecodesGbkPairsAndFailsOnATrailingLeadByte)
+{
+    EXPECT_EQ(bytes2BSTR(QByteArray("abc")).value(), QStringLiteral("abc"));
+    EXPECT_EQ(bytes2BSTR(QByteArray::fromHex("e1b6d4c6d5ab41")).value(), QStringLiteral("岫云斋A"));
+    EXPECT_FALSE(bytes2BSTR(QByteArray::fromHex("41e1")).has_value());
+    EXPECT_EQ(bytes2BSTR(QByteArray()).value(), QString());
+}
+
+TEST(Colour, ComposeOfSplit)
+{
+    const QList<QPair<qint32, QString>> cases = {{0, "#000000"},       {16777215, "#FFFFFF"}, {204, "#CC0000"},
+                                                 {26316, "#CC6600"},   {10124794, "#FA7D9A"}, {13624047, "#EFE2CF"},
+                                                 {4288143, "#8F6E41"}, {255, "#FF0000"}};
+    for (const auto &[n, hex] : cases)
+        EXPECT_EQ(colourToHex(n), hex) << n;
+    EXPECT_EQ(hexDigit(16), QString());
+    EXPECT_EQ(hexDigit(-1), QString());
+}
+
+TEST(Colour, CHex)
+{
+    EXPECT_EQ(CHex(QStringLiteral("ff")).value(), 255);
+    EXPECT_EQ(CHex(QStringLiteral("1A")).value(), 26);
+    EXPECT_EQ(CHex(QString()).value(), 0);
+    EXPECT_EQ(CHex(QStringLiteral("FFFFFF")).value(), 16777215);
+    EXPECT_FALSE(CHex(QStringLiteral("1G")).has_value());
+}
+
+TEST(Colour, DecimalBoxTextThatIsNoUsableColourIsRejected)
+{
+    EXPECT_EQ(colourNumberFromText(QStringLiteral(" 255 ")).value(), 255);
+    EXPECT_EQ(colourNumberFromText(QStringLiteral("16777215")).value(), 16777215);
+    for (const char *bad : {"", "abc", "12.5", "-1", "16777216", "0x10", "99999999999999999999"})
+        EXPECT_FALSE(colourNumberFromText(QString::fromLatin1(bad)).has_value()) << bad;
+}
+
+TEST(Links, FormatTestAndUtf8Encoding)
+{
+    EXPECT_TRUE(passesLinkFormat(QStringLiteral("HTTP://shop.example")));
+    EXPECT_TRUE(passesLinkFormat(QStringLiteral("见http://x")));
+    EXPECT_FALSE(passesLinkFormat(QStringLiteral("https://x")));
+    EXPECT_EQ(toUtf8Link(QStringLiteral("岫云斋")), QStringLiteral("%E5%B2%AB%E4%BA%91%E6%96%8B"));
+    EXPECT_EQ(toUtf8Link(QStringLiteral("ab 1")), QStringLiteral("ab 1"));
+    EXPECT_EQ(toUtf8Link(QString()), QString());
+    EXPECT_EQ(toUtf8Link(QStringLiteral("a🎉")), QStringLiteral("a%F0%9F%8E%89"));
+}

@@ -1,0 +1,143 @@
+#include "support/testsupport.h"
+
+#include "core/settings.h"
+#include "core/workfolder.h"
+#include "framework/shell.h"
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <QWidget>
+
+namespace lanqi::test {
+
+ScriptedDialogs::ScriptedDialogs() { setDialogs(this); }
+ScriptedDialogs::~ScriptedDialogs() { setDialogs(nullptr); }
+
+static bool mainEnabled()
+{
+    return !(shell() && shell()->mainWindow()) || shell()->mainWindow()->isEnabled();
+}
+
+QStringList ScriptedDialogs::messages() const
+{
+    QStringList out;
+    for (const auto &s : shown)
+        if (s.kind == QLatin1String("message"))
+            out << s.text;
+    return out;
+}
+
+void ScriptedDialogs::message(const QString &text, const QString &title, Icon)
+{
+    shown.append({QStringLiteral("message"), title, text});
+}
+
+bool ScriptedDialogs::question(const QString &text, const QString &title)
+{
+    shown.append({QStringLiteral("question"), title, text});
+    if (answers.empty())
+        return false;
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+QString ScriptedDialogs::nextFile(const QString &kind, const QString &title)
+{
+    shown.append({kind, title, {}});
+    mainWindowEnabledDuringDialog.append(mainEnabled());
+    if (files.empty())
+        return {};
+    QString f = files.front();
+    files.pop_front();
+    return f;
+}
+
+QString ScriptedDialogs::openFile(const QString &title, const QList<FileFilter> &)
+{
+    return nextFile(QStringLiteral("open"), title);
+}
+
+QString ScriptedDialogs::saveFile(const QString &title, const QList<FileFilter> &)
+{
+    return nextFile(QStringLiteral("save"), title);
+}
+
+QString ScriptedDialogs::browseFolder(const QString &title) { return nextFile(QStringLiteral("folder"), title); }
+
+std::optional<qint32> ScriptedDialogs::chooseColour()
+{
+    shown.append({QStringLiteral("colour"), {}, {}});
+    if (colours.empty())
+        return std::nullopt;
+    auto c = colours.front();
+    colours.pop_front();
+    return c;
+}
+
+namespace {
+class OutsideBlocker : public QWebEngineUrlRequestInterceptor {
+public:
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
+            const QString host = url.host();
+            if (host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost"))
+                info.block(true);
+        }
+    }
+};
+} // namespace
+
+void blockOutsideRequests()
+{
+    static OutsideBlocker *blocker = new OutsideBlocker;
+    QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(blocker);
+}
+
+Sandbox::Sandbox()
+{
+    WorkFolder::setOverride(m_dir.filePath(QStringLiteral("work")));
+    WorkFolder::ensure();
+    Settings::setFile(m_dir.filePath(QStringLiteral("lanqi.ini")));
+    Settings::setText(QString::fromLatin1(keys::AssetHost), QStringLiteral("http://127.0.0.1:9"));
+    Settings::setText(QString::fromLatin1(keys::NewsPage), QStringLiteral("http://127.0.0.1:9/news.htm"));
+    blockOutsideRequests();
+}
+
+Sandbox::~Sandbox()
+{
+    WorkFolder::setOverride(QString());
+    Settings::setFile(QString());
+}
+
+QString Sandbox::workFile(const QString &name) const { return WorkFolder::file(name); }
+
+bool waitForLoad(QWebEngineView *view, int timeoutMs)
+{
+    QSignalSpy spy(view, &QWebEngineView::loadFinished);
+    return spy.wait(timeoutMs);
+}
+
+QVariant evaluate(QWebEngineView *view, const QString &script, int timeoutMs)
+{
+    QVariant result;
+    bool done = false;
+    QEventLoop loop;
+    view->page()->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!done)
+        loop.exec();
+    return result;
+}
+
+} // namespace lanqi::test

@@ -1,0 +1,66 @@
+#pragma once
+// Shared pieces of the widget tests: scripted dialogs, an offline browser
+// profile and a private work folder.
+#include "framework/dialogs.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+
+class QWebEngineView;
+
+namespace lanqi::test {
+
+// Records every dialog and answers from a script; an unscripted file dialog is
+// answered as cancelled, an unscripted question with No.
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind; // "message", "question", "open", "save", "folder", "colour"
+        QString title;
+        QString text;
+    };
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    std::deque<QString> files;   // answers of open, save and folder dialogs
+    std::deque<bool> answers;    // answers of questions
+    std::deque<std::optional<qint32>> colours;
+    QList<Shown> shown;
+    // Checked when a dialog opens: whether the main window was disabled.
+    QList<bool> mainWindowEnabledDuringDialog;
+
+    QStringList messages() const; // texts of message boxes, in order
+    void clear() { shown.clear(); }
+
+    void message(const QString &text, const QString &title, Icon icon) override;
+    bool question(const QString &text, const QString &title) override;
+    QString openFile(const QString &title, const QList<FileFilter> &filters) override;
+    QString saveFile(const QString &title, const QList<FileFilter> &filters) override;
+    QString browseFolder(const QString &title) override;
+    std::optional<qint32> chooseColour() override;
+
+private:
+    QString nextFile(const QString &kind, const QString &title);
+};
+
+// Points the work folder and the settings at a fresh temporary folder, the
+// asset host and the maker's pages at a closed loopback port, and blocks every
+// request of the default browser profile that leaves this machine.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString workFile(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void blockOutsideRequests();
+bool waitForLoad(QWebEngineView *view, int timeoutMs = 60000);
+// Runs JavaScript in the view's page and waits for the result.
+QVariant evaluate(QWebEngineView *view, const QString &script, int timeoutMs = 30000);
+
+} // namespace lanqi::test
