@@ -1,0 +1,136 @@
+// lanqi-cli over the program's own descriptors: listings, generation, data
+// files and exit codes.
+#include "core/datafile.h"
+#include "core/textcodec.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(LANQI_CLI), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+} // namespace
+
+class CliTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void modules_listsIdCaptionAndLineCount()
+    {
+        const Run r = cli({QStringLiteral("modules")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(QStringLiteral("switch3\t3图切换\t34\n")));
+    }
+
+    void generate_defaultsAndDataFileAgree()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("s3.clc"));
+        QCOMPARE(cli({QStringLiteral("export"), QStringLiteral("switch3"), QStringLiteral("-o"), file}).code, 0);
+        QCOMPARE(lanqi::CountLines(file), 34);
+
+        const Run defaults = cli({QStringLiteral("generate"), QStringLiteral("switch3")});
+        QCOMPARE(defaults.code, 0);
+        QVERIFY(defaults.out.contains(QStringLiteral("background: #000000;")));
+        QVERIFY(!defaults.out.contains(QStringLiteral("地址1")));
+        QCOMPARE(cli({QStringLiteral("generate"), QStringLiteral("switch3"), file}).out, defaults.out);
+
+        // A changed field and colour come through "导入" as the program reads them.
+        QStringList lines = lanqi::readDataFile(file).value();
+        lines[3] = QStringLiteral("https://shop.example/新品🎉");
+        lines[32] = QStringLiteral("255");
+        QVERIFY(lanqi::writeDataFile(file, lines));
+        const Run changed = cli({QStringLiteral("generate"), QStringLiteral("switch3"), file});
+        QCOMPARE(changed.code, 0);
+        QVERIFY(changed.out.contains(QStringLiteral("background: #FF0000;")));
+        QVERIFY(changed.out.contains(QStringLiteral("https://shop.example/新品🎉")));
+    }
+
+    void template_isTheModulesTemplate()
+    {
+        const Run r = cli({QStringLiteral("template"), QStringLiteral("switch3")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.count(QStringLiteral("图片1A")), 4);
+    }
+
+    void preview_writesTheProgramsPreviewFile()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("yl.htm"));
+        QCOMPARE(cli({QStringLiteral("preview"), QStringLiteral("switch3"), QStringLiteral("-o"), out}).code, 0);
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QString page = lanqi::decodeGb18030(bytes);
+        QVERIFY(page.contains(QStringLiteral("charset=\"gb18030\"")));
+        QVERIFY(!page.contains(QStringLiteral("你好")));
+        QVERIFY(page.contains(QStringLiteral("tshop-pbsm-shop-self-defined")));
+        const Run stdoutPage = cli({QStringLiteral("preview"), QStringLiteral("switch3")});
+        QCOMPARE(stdoutPage.out + QStringLiteral("\r\n"), page);
+    }
+
+    void errors_haveTheirExitCodes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown module") << QStringList{QStringLiteral("generate"), QStringLiteral("nosuch")} << 2
+                                        << QStringLiteral("未知的模块");
+        QTest::newRow("missing file") << QStringList{QStringLiteral("generate"), QStringLiteral("switch3"), QStringLiteral("/nonexistent.clc")}
+                                      << 2 << QStringLiteral("找不到文件");
+        QTest::newRow("count missing") << QStringList{QStringLiteral("count-lines"), QStringLiteral("/nonexistent.clc")} << 2
+                                       << QStringLiteral("找不到文件");
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2 << QStringLiteral("未知的命令");
+        QTest::newRow("export without -o") << QStringList{QStringLiteral("export"), QStringLiteral("switch3")} << 2
+                                           << QStringLiteral("-o");
+    }
+    void errors_haveTheirExitCodes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const Run r = cli(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
+    void refusedFile_printsTheRefusalAndExits1()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("33.clc"));
+        QVERIFY(lanqi::writeDataFile(file, QStringList(33, QStringLiteral("x"))));
+        const Run r = cli({QStringLiteral("generate"), QStringLiteral("switch3"), file});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err.trimmed(), QStringLiteral("你导入的数据非3图切换数据或数据已损坏！"));
+        QVERIFY(r.out.isEmpty());
+        const Run count = cli({QStringLiteral("count-lines"), file});
+        QCOMPARE(count.code, 0);
+        QCOMPARE(count.out, QStringLiteral("33\n"));
+    }
+
+    void help_and_version()
+    {
+        const Run help = cli({QStringLiteral("--help")});
+        QCOMPARE(help.code, 0);
+        for (const char *word : {"modules", "template", "generate", "preview", "export", "count-lines", "render"})
+            QVERIFY2(help.out.contains(QString::fromLatin1(word)), word);
+        QCOMPARE(cli({QStringLiteral("--version")}).out.trimmed(), QStringLiteral("lanqi-cli 1.0.6"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "cli_test.moc"

@@ -1,0 +1,166 @@
+// The main window: start-up, the catalogue's tab rules, the clean-up timer, the
+// close box and the input filter.
+#include "app/catalogue.h"
+#include "app/mainwindow.h"
+#include "framework/previewwindow.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
+
+using namespace lanqi;
+
+namespace {
+// Records the input events that reach a widget past the application's filters.
+class EventRecorder : public QObject {
+public:
+    QList<QEvent::Type> seen;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress
+            || e->type() == QEvent::ContextMenu)
+            seen.append(e->type());
+        return false;
+    }
+};
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        sandbox = std::make_unique<test::Sandbox>();
+        dialogs = std::make_unique<test::ScriptedDialogs>();
+        window = std::make_unique<MainWindow>();
+        window->show();
+    }
+    void cleanup()
+    {
+        window.reset();
+        closePreviewWindows();
+        dialogs.reset();
+        sandbox.reset();
+    }
+
+    void startUp_showsCatalogueVersionAndScratchPages()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("岚栖淘宝装修助手1.0.6"));
+        QCOMPARE(window->size(), QSize(992, 680));
+        QCOMPARE(MainWindow::trayTip(), QStringLiteral("岚栖淘宝装修助手:1.0.6"));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label26(3)"))->text(), QStringLiteral("1.0.6"));
+        auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        QCOMPARE(tabs->count(), 12);
+        QCOMPARE(tabs->tabText(7), QStringLiteral("产品展示"));
+        QCOMPARE(tabs->tabText(11), QStringLiteral("淘宝代码调试"));
+        for (const char *name : {"caidanGG.htm", "372810469.htm", "372810469a.htm"})
+            QVERIFY2(QFile::exists(sandbox->workFile(QString::fromLatin1(name))), name);
+        QCOMPARE(window->cleanupTimer()->interval(), 5000);
+        QVERIFY(window->cleanupTimer()->isActive());
+    }
+
+    void cleanupTimer_deletesScratchFilesAndStops()
+    {
+        QFile yl(sandbox->workFile(QStringLiteral("yl.htm")));
+        QVERIFY(yl.open(QIODevice::WriteOnly));
+        yl.close();
+        QFile other(sandbox->workFile(QStringLiteral("keep.txt")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        window->cleanupTimer()->start(20);
+        QTRY_VERIFY(!window->cleanupTimer()->isActive());
+        for (const char *name : {"caidanGG.htm", "372810469.htm", "372810469a.htm", "yl.htm"})
+            QVERIFY2(!QFile::exists(sandbox->workFile(QString::fromLatin1(name))), name);
+        QVERIFY(QFile::exists(other.fileName()));
+    }
+
+    void selectEntry_opensModuleAndRevisitShowsSelectPage()
+    {
+        auto *main = window->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        auto *inner = window->findChild<QTabWidget *>(QStringLiteral("SSTab3"));
+        main->setCurrentIndex(7);
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command15(1)")), Qt::LeftButton);
+        QCOMPARE(inner->currentIndex(), 1);
+        QVERIFY(loadedPreviewWindow(PreviewWindowKind::Form3));
+        QVERIFY(QFile::exists(previewFilePath()));
+        QVERIFY(window->cleanupTimer()->isActive());
+
+        main->setCurrentIndex(6); // another main tab closes the preview
+        QTRY_VERIFY(!loadedPreviewWindow(PreviewWindowKind::Form3));
+        main->setCurrentIndex(7);
+        QCOMPARE(inner->currentIndex(), 0);
+
+        // The thumbnail opens the same page as its button.
+        auto *thumb = window->findChild<QLabel *>(QStringLiteral("Image4(1)"));
+        QTest::mouseClick(thumb, Qt::LeftButton);
+        QCOMPARE(inner->currentIndex(), 1);
+        inner->setCurrentIndex(0); // back to the select page closes it
+        QTRY_VERIFY(!loadedPreviewWindow(PreviewWindowKind::Form3));
+    }
+
+    void closeBox_hidesOrMinimizesAndKeepsRunning()
+    {
+        auto *main = window->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        main->setCurrentIndex(7);
+        window->findChild<QTabWidget *>(QStringLiteral("SSTab3"))->setCurrentIndex(1);
+        QVERIFY(loadedPreviewWindow(PreviewWindowKind::Form3));
+        // The close box: a close request from the window system.
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window->windowHandle());
+        QApplication::processEvents();
+        QVERIFY(!window->isVisible() || window->isMinimized());
+        QVERIFY(loadedPreviewWindow(PreviewWindowKind::Form3)); // previews stay
+
+        window->showFromTray();
+        QVERIFY(window->isVisible());
+        window->shutdown(); // "退出"
+        QTRY_VERIFY(!loadedPreviewWindow(PreviewWindowKind::Form3));
+        QVERIFY(!window->isVisible());
+    }
+
+    void rightClickAndMenuKey_areSwallowedEverywhere()
+    {
+        auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Text14(0)"));
+        QVERIFY(edit);
+        auto *view = window->findChild<QWebEngineView *>(QStringLiteral("WebBrowser4"));
+        QTRY_VERIFY(view->focusProxy());
+        for (QWidget *target : {static_cast<QWidget *>(edit), view->focusProxy()}) {
+            EventRecorder recorder;
+            target->installEventFilter(&recorder);
+            QTest::mousePress(target, Qt::RightButton, {}, QPoint(5, 5));
+            QTest::mouseRelease(target, Qt::RightButton, {}, QPoint(5, 5));
+            QTest::keyPress(target, Qt::Key_Menu);
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+            QApplication::sendEvent(target, &menu);
+            QVERIFY2(recorder.seen.isEmpty(), qPrintable(target->metaObject()->className()));
+            QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 5)); // the left button still works
+            QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(recorder.seen, QList<QEvent::Type>{QEvent::MouseButtonPress});
+            target->removeEventFilter(&recorder);
+        }
+    }
+
+private:
+    std::unique_ptr<test::Sandbox> sandbox;
+    std::unique_ptr<test::ScriptedDialogs> dialogs;
+    std::unique_ptr<MainWindow> window;
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    MainWindowTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "mainwindow_test.moc"
