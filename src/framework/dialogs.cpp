@@ -55,6 +55,11 @@ public:
 
     QString saveFile(const QString &title, const QList<FileFilter> &filters) override
     {
+        return saveFileAs(title, filters, QString());
+    }
+
+    QString saveFileAs(const QString &title, const QList<FileFilter> &filters, const QString &proposedName) override
+    {
         QFileDialog dialog(owner(), title);
         prepare(dialog, filters);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -68,6 +73,9 @@ public:
                 if (filterText(f) == selected)
                     dialog.setDefaultSuffix(suffixOf(f));
         });
+        // After the filters, which would otherwise rewrite the name's suffix.
+        if (!proposedName.isEmpty())
+            dialog.selectFile(proposedName);
         return run(dialog);
     }
 
@@ -92,6 +100,9 @@ private:
             names << filterText(f);
         dialog.setNameFilters(names);
         dialog.setOption(QFileDialog::ReadOnly, false);
+        // Qt's own dialog behaves the same on every platform: it checks that an
+        // opened file exists and asks before overwriting a file it saves over.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     }
 
     static QString run(QFileDialog &dialog)
@@ -133,13 +144,5 @@ QString saveDataFile(const QString &title) { return dialogs().saveFile(title, da
 QString openTextFile(const QString &title) { return dialogs().openFile(title, textFileFilters()); }
 QString openPicture(const QString &title) { return dialogs().openFile(title, pictureFilters()); }
 QString saveJpeg(const QString &title) { return dialogs().saveFile(title, jpegFilters()); }
-
-QString withFilterExtension(const QString &name, const FileFilter &selected)
-{
-    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty())
-        return name;
-    const QString suffix = suffixOf(selected);
-    return suffix.isEmpty() ? name : name + u'.' + suffix;
-}
 
 } // namespace lanqi

@@ -26,6 +26,13 @@ public:
     // name typed without extension the selected filter's extension.
     virtual QString openFile(const QString &title, const QList<FileFilter> &filters) = 0;
     virtual QString saveFile(const QString &title, const QList<FileFilter> &filters) = 0;
+    // A save dialog that proposes a file name, as a browser's download dialog
+    // does. A replacement that has no use for the name may leave this as is.
+    virtual QString saveFileAs(const QString &title, const QList<FileFilter> &filters, const QString &proposedName)
+    {
+        Q_UNUSED(proposedName);
+        return saveFile(title, filters);
+    }
     virtual QString browseFolder(const QString &title) = 0;
     // A Windows colour number 0x00BBGGRR, or nullopt when cancelled.
     virtual std::optional<qint32> chooseColour() = 0;
@@ -47,8 +54,5 @@ QString saveDataFile(const QString &title);
 QString openTextFile(const QString &title);
 QString openPicture(const QString &title);
 QString saveJpeg(const QString &title);
-
-// A name typed without extension gets the extension of the selected filter.
-QString withFilterExtension(const QString &name, const FileFilter &selected);
 
 } // namespace lanqi

@@ -46,9 +46,9 @@ bool ScriptedDialogs::question(const QString &text, const QString &title)
     return a;
 }
 
-QString ScriptedDialogs::nextFile(const QString &kind, const QString &title)
+QString ScriptedDialogs::nextFile(const QString &kind, const QString &title, const QString &text)
 {
-    shown.append({kind, title, {}});
+    shown.append({kind, title, text});
     mainWindowEnabledDuringDialog.append(mainEnabled());
     if (files.empty())
         return {};
@@ -65,6 +65,11 @@ QString ScriptedDialogs::openFile(const QString &title, const QList<FileFilter> 
 QString ScriptedDialogs::saveFile(const QString &title, const QList<FileFilter> &)
 {
     return nextFile(QStringLiteral("save"), title);
+}
+
+QString ScriptedDialogs::saveFileAs(const QString &title, const QList<FileFilter> &, const QString &proposedName)
+{
+    return nextFile(QStringLiteral("save"), title, proposedName);
 }
 
 QString ScriptedDialogs::browseFolder(const QString &title) { return nextFile(QStringLiteral("folder"), title); }

@@ -37,11 +37,13 @@ public:
     bool question(const QString &text, const QString &title) override;
     QString openFile(const QString &title, const QList<FileFilter> &filters) override;
     QString saveFile(const QString &title, const QList<FileFilter> &filters) override;
+    // Recorded as a "save" whose text is the proposed name.
+    QString saveFileAs(const QString &title, const QList<FileFilter> &filters, const QString &proposedName) override;
     QString browseFolder(const QString &title) override;
     std::optional<qint32> chooseColour() override;
 
 private:
-    QString nextFile(const QString &kind, const QString &title);
+    QString nextFile(const QString &kind, const QString &title, const QString &text = QString());
 };
 
 // Points the work folder and the settings at a fresh temporary folder, the

@@ -1,0 +1,118 @@
+// The shared pieces of every module page: the real file dialogs, the colour
+// pair and the page builder's import and export road.
+#include "framework/colourpair.h"
+#include "framework/dialogs.h"
+#include "framework/modulepage.h"
+#include "modules/registry.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace lanqi;
+
+class FrameworkTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void saveDialog_addsTheFiltersExtensionToABareName()
+    {
+        QTemporaryDir dir;
+        QString title;
+        QStringList filters;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(QStringLiteral("我的数据"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const QString chosen = saveDataFile(QStringLiteral("保存文件"));
+        QCOMPARE(title, QStringLiteral("保存文件"));
+        QCOMPARE(filters, QStringList{QStringLiteral("CLC文件 (*.clc)")});
+        QCOMPARE(QDir::fromNativeSeparators(chosen), dir.filePath(QStringLiteral("我的数据.clc")));
+    }
+
+    void dialogFilters_areTheFixedOnes()
+    {
+        auto names = [](const QList<FileFilter> &list) {
+            QStringList out;
+            for (const auto &f : list)
+                out << f.description + u'|' + f.pattern;
+            return out.join(u';');
+        };
+        QCOMPARE(names(textFileFilters()), QStringLiteral("TSC文件|*.tsc;TXT文件|*.txt"));
+        QCOMPARE(names(pictureFilters()), QStringLiteral("JPG图片|*.jpg;GIF图片|*.gif;PNG图片|*.png;BMP文件|*.bmp"));
+        QCOMPARE(names(jpegFilters()), QStringLiteral("JPG图片|*.jpg"));
+    }
+
+    void colourPair_followsTheDecimalBoxAndIgnoresWhatIsNoColour()
+    {
+        test::ScriptedDialogs dialogs;
+        QLineEdit decimal(QStringLiteral("0")), hex(QStringLiteral("#000000"));
+        Swatch swatch;
+        bindColourPair(&decimal, &hex, &swatch);
+
+        dialogs.colours.push_back(std::nullopt); // cancelled chooser: nothing changes
+        Q_EMIT swatch.clicked();
+        QCOMPARE(decimal.text(), QStringLiteral("0"));
+        QCOMPARE(hex.text(), QStringLiteral("#000000"));
+
+        dialogs.colours.push_back(16777215);
+        Q_EMIT swatch.clicked();
+        QCOMPARE(decimal.text(), QStringLiteral("16777215"));
+        QCOMPARE(hex.text(), QStringLiteral("#FFFFFF"));
+
+        decimal.setText(QStringLiteral("255"));
+        QCOMPARE(hex.text(), QStringLiteral("#FF0000"));
+        // A hand-edited value that is no colour keeps the last usable one.
+        for (const char *bad : {"abc", "12.5", "-3", "99999999"}) {
+            decimal.setText(QString::fromLatin1(bad));
+            QCOMPARE(hex.text(), QStringLiteral("#FF0000"));
+        }
+    }
+
+    void exportThenImport_restoresFieldsAndUnlocksTheWindow()
+    {
+        test::Sandbox sandbox;
+        test::ScriptedDialogs dialogs;
+        const Module *m = findModule(QStringLiteral("switch3"));
+        QVERIFY(m);
+        ModulePage page(*m);
+        page.setText(QStringLiteral("Text14(0)"), QStringLiteral("图🎉1"));
+        page.setText(QStringLiteral("Text14(32)"), QStringLiteral("255"));
+        const Values before = page.values();
+
+        const QString file = sandbox.path(QStringLiteral("s.clc"));
+        dialogs.files.push_back(file);
+        page.runAction(4); // export
+        page.setText(QStringLiteral("Text14(0)"), QStringLiteral("x"));
+        page.setText(QStringLiteral("Text14(32)"), QStringLiteral("0"));
+        dialogs.files.push_back(file);
+        page.runAction(3); // import
+        QCOMPARE(page.values(), before);
+        QCOMPARE(page.text(QStringLiteral("Text14(33)")), QStringLiteral("#FF0000"));
+
+        // Cancelled dialogs change nothing and show nothing.
+        page.runAction(3);
+        page.runAction(4);
+        QCOMPARE(page.values(), before);
+        QVERIFY(dialogs.messages().isEmpty());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    FrameworkTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "framework_test.moc"
