@@ -100,19 +100,22 @@ Outcome generateCode(const Module &module, const Values &values)
     return substituteText(module, values, templateText(module));
 }
 
-Outcome previewPage(const Module &module, const Values &values)
+QString pageWithCode(const QString &code)
 {
     QString page = previewSkeleton();
-    const QString marker = QString::fromUtf16(SkeletonMarker);
+    replaceAll(page, QString::fromUtf16(SkeletonMarker), code);
+    return page;
+}
+
+Outcome previewPage(const Module &module, const Values &values)
+{
     if (module.substituteBeforeSkeleton) {
         Outcome code = generateCode(module, values);
         if (!code.ok())
             return code;
-        replaceAll(page, marker, code.text);
-        return Outcome{page, {}, {}};
+        return Outcome{pageWithCode(code.text), {}, {}};
     }
-    replaceAll(page, marker, templateText(module));
-    return substituteText(module, values, page);
+    return substituteText(module, values, pageWithCode(templateText(module)));
 }
 
 QStringList exportLines(const Module &module, const Values &values)

@@ -24,6 +24,8 @@ void setValue(const Module &module, Values &values, const QString &name, const Q
 Outcome substituteText(const Module &module, const Values &values, const QString &text);
 Outcome generateCode(const Module &module, const Values &values);
 Outcome previewPage(const Module &module, const Values &values);
+// The preview page around finished code (the marker replaced by it).
+QString pageWithCode(const QString &code);
 
 QStringList exportLines(const Module &module, const Values &values);
 // Reads the lines of a data file into the values; false (and nothing changed)

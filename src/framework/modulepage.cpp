@@ -304,9 +304,9 @@ void ModulePage::showOutcomeError(const Outcome &o)
     dialogs().message(o.error, o.errorTitle);
 }
 
-void ModulePage::setWorkText(const QString &text)
+void ModulePage::setWorkText(const QString &text, bool shared)
 {
-    QWidget *w = m_boxes.value(m_module.workBox);
+    QWidget *w = shared ? nullptr : m_boxes.value(m_module.workBox);
     if (!w && shell() && shell()->mainWindow())
         w = shell()->mainWindow()->findChild<QPlainTextEdit *>(QStringLiteral("RichTextBox1(1)"));
     if (auto *e = qobject_cast<QPlainTextEdit *>(w))
@@ -315,13 +315,26 @@ void ModulePage::setWorkText(const QString &text)
 
 void ModulePage::preview()
 {
-    const Outcome page = previewPage(m_module, values());
-    if (!page.ok()) {
+    Outcome page;
+    if (m_module.substituteBeforeSkeleton) {
+        // The module's work box holds its substituted code, complete or not; the
+        // page around it is built in the shared work box.
+        const Outcome code = generateCode(m_module, values());
+        setWorkText(code.text);
+        if (!code.ok()) {
+            showOutcomeError(code);
+            return;
+        }
+        page = Outcome{pageWithCode(code.text), {}, {}};
+        setWorkText(page.text, true);
+    } else {
+        page = previewPage(m_module, values());
         setWorkText(page.text);
-        showOutcomeError(page);
-        return;
+        if (!page.ok()) {
+            showOutcomeError(page);
+            return;
+        }
     }
-    setWorkText(page.text);
     if (!showPreview(page.text, m_module.previewWindow)) {
         dialogs().message(QStringLiteral("无法写入预览文件：") + previewFilePath(), QStringLiteral("温馨提示！"));
         return;

@@ -44,7 +44,8 @@ private:
     QWidget *makeBox(const Field &f);
     void addHidden(const QString &name, const QString &text, bool multiLine);
     void showOutcomeError(const Outcome &o);
-    void setWorkText(const QString &text);
+    // The module's own work box, or the shared one of the main window.
+    void setWorkText(const QString &text, bool shared = false);
 
     const Module &m_module;
     QHash<QString, QWidget *> m_boxes;

@@ -699,6 +699,9 @@ void DisplayModulesTest::carouselPreviewWritesThePage()
     QVERIFY(!written->contains(QString::fromUtf16(SkeletonMarker)));
     QVERIFY(loadedPreviewWindow(PreviewWindowKind::Form3));
     QCOMPARE(page.codeBox()->toPlainText(), QStringLiteral("显示代码"));
+    // The module's own work box holds the filled-in code, not the page.
+    const QString work = page.findChild<QPlainTextEdit *>(QStringLiteral("全屏轮播复制框"))->toPlainText();
+    QCOMPARE(work, generateCode(mod(QStringLiteral("carousel")), page.values()).text);
 }
 
 void DisplayModulesTest::carouselTabPreviews()
