@@ -1,0 +1,48 @@
+#pragma once
+// Saving a file behind an address, as a browser's download dialog would: the
+// user picks where it goes, the transfer runs in the background while its
+// button shows the progress, and a message says how it ended.
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+class QNetworkReply;
+class QPushButton;
+class QSaveFile;
+
+namespace lanqi {
+
+class FileDownload : public QObject {
+    Q_OBJECT
+public:
+    // Asks where to save (proposing the address's own file name), then starts
+    // the transfer. The download belongs to the button, which cannot be pressed
+    // again until it ends. Null when the user cancelled or the chosen file
+    // cannot be written (that is reported).
+    static FileDownload *start(const QUrl &url, QPushButton *button);
+    ~FileDownload() override;
+
+    QString path() const;
+
+Q_SIGNALS:
+    void finished(bool ok);
+
+private:
+    FileDownload(const QUrl &url, QPushButton *button, QSaveFile *file);
+    void showProgress(qint64 received, qint64 total);
+    void writeAvailable();
+    void onFinished();
+    void end(bool ok, const QString &message, const QString &title);
+
+    QUrl m_url;
+    QPointer<QPushButton> m_button;
+    QString m_caption;
+    QSaveFile *m_file;
+    QNetworkReply *m_reply = nullptr;
+    bool m_writeFailed = false;
+};
+
+// The name a download proposes: the last segment of the address's path.
+QString proposedFileName(const QUrl &url);
+
+} // namespace lanqi
