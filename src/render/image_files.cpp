@@ -1,0 +1,63 @@
+#include "render/image_files.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+bool writeImage(const QImage& image, const QString& path, const char* format, int quality)
+{
+    if (image.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    writer.setQuality(quality);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// The reader refuses pictures above a global allocation limit (128 MB by
+// default), which a tall page passes: a 752 x 45000 capture is already
+// 135 MB. The limit is lifted just far enough for this one picture.
+class AllocationLimitFor {
+public:
+    explicit AllocationLimitFor(const QSize& size) : m_saved(QImageReader::allocationLimit())
+    {
+        const qint64 needMb = qint64(size.width()) * size.height() * 4 / (1024 * 1024) + 1;
+        if (m_saved > 0 && needMb > m_saved)
+            QImageReader::setAllocationLimit(int(std::min<qint64>(needMb, 4096)));
+    }
+    ~AllocationLimitFor() { QImageReader::setAllocationLimit(m_saved); }
+    AllocationLimitFor(const AllocationLimitFor&) = delete;
+    AllocationLimitFor& operator=(const AllocationLimitFor&) = delete;
+
+private:
+    int m_saved;
+};
+
+} // namespace
+
+bool saveBmp(const QImage& image, const QString& path)
+{
+    return writeImage(image, path, "bmp", -1);
+}
+
+bool BmpFileToJpg(const QString& bmpPath, const QString& jpgPath, int quality)
+{
+    QImageReader reader(bmpPath);
+    QImage image;
+    {
+        const AllocationLimitFor limit(reader.size());
+        image = reader.read();
+    }
+    return writeImage(image, jpgPath, "jpeg", quality);
+}

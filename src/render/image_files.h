@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QImage;
+
+// Both writers go through a temporary file that replaces the target only
+// once it is complete, so a failed write never leaves a truncated picture
+// (and never destroys the previous one).
+
+// Writes the picture as a BMP file; true when the file is in place.
+bool saveBmp(const QImage& image, const QString& path);
+
+// Reads the picture at bmpPath and writes it to jpgPath as a JPEG of the
+// given quality (0 to 100); true exactly when the JPEG was written.
+bool BmpFileToJpg(const QString& bmpPath, const QString& jpgPath, int quality);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QRgb>
+#include <QSize>
+#include <QTimer>
+
+class QWebEngineView;
+class SilentPage;
+
+// Takes one picture of the whole page shown in a view: measures the page at
+// the view's width, sizes the view to the page, then grabs it piece by piece
+// and stitches the pieces together.
+//
+// A single grab of a very tall view fails on real graphics hardware (the
+// compositor texture has a size limit and comes back black), so the view is
+// never made taller or wider than kMaxTileEdge; larger pages are scrolled
+// under it.
+//
+// A finished script frame says nothing about when that frame reaches the
+// widget, so no grab is trusted on timing. Each tile is first shown with a
+// one-pixel marker of a fresh colour in its top-left corner: a grab that
+// shows the marker is known to show the scrolled and resized page. The
+// marker is then taken away and the tile is grabbed again once it is gone.
+class PageCapture : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxTileEdge = 4096;
+
+    PageCapture(QWebEngineView* view, SilentPage* page, QObject* parent = nullptr);
+
+    bool isRunning() const { return m_running; }
+
+    // Leaves the view at its page-sized geometry; putting it back is the
+    // caller's business once finished() arrives.
+    void start();
+    // Ends a running capture at once with a null picture.
+    void cancel();
+
+Q_SIGNALS:
+    // Exactly once per start(); a null image means the capture failed.
+    void finished(const QImage& image);
+
+private:
+    enum class Step { Measuring, Marking, AwaitMarked, Unmarking, AwaitUnmarked };
+
+    void fitToPage(const QSize& page);
+    void sendScript();
+    void onProbe(const QString& payload);
+    void pollGrab();
+    void nextTile();
+    void finish(const QImage& image);
+
+    QWebEngineView* m_view;
+    SilentPage* m_page;
+    bool m_running = false;
+    quint64 m_generation = 0;
+    Step m_step = Step::Measuring;
+    QSize m_tileSize;
+    QList<QPoint> m_tiles;
+    qsizetype m_tileIndex = 0;
+    int m_misplaced = 0;
+    QRgb m_marker = 0;
+    QImage m_image;
+    QTimer m_retryTimer;
+    QTimer m_pollTimer;
+    QElapsedTimer m_tileClock;
+    QElapsedTimer m_pollClock;
+};

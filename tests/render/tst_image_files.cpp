@@ -1,0 +1,119 @@
+#include "render/image_files.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class ImageFilesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bmpRoundTrip();
+    void jpegQualityIsHonoured();
+    void failedConversionLeavesTargetAlone_data();
+    void failedConversionLeavesTargetAlone();
+    void pictureAboveReaderLimitConverts();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// Detail that JPEG quality visibly changes the size of.
+QImage noisyImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator rng(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, 0xff000000 | (rng.generate() & 0xffffff));
+    return image;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void ImageFilesTest::bmpRoundTrip()
+{
+    const QImage image = noisyImage(37, 19); // odd width: BMP rows are padded
+    QVERIFY(saveBmp(image, path("a.bmp")));
+    const QImage back(path("a.bmp"));
+    QCOMPARE(back.size(), image.size());
+    QCOMPARE(back.convertToFormat(QImage::Format_RGB32), image);
+
+    QVERIFY(!saveBmp(QImage(), path("null.bmp")));
+    QVERIFY(!QFile::exists(path("null.bmp")));
+}
+
+void ImageFilesTest::jpegQualityIsHonoured()
+{
+    QVERIFY(saveBmp(noisyImage(200, 150), path("q.bmp")));
+    QVERIFY(BmpFileToJpg(path("q.bmp"), path("q50.jpg"), 50));
+    QVERIFY(BmpFileToJpg(path("q.bmp"), path("q100.jpg"), 100));
+
+    QCOMPARE(QImageReader(path("q50.jpg")).format(), QByteArray("jpeg"));
+    QCOMPARE(QImage(path("q50.jpg")).size(), QSize(200, 150));
+    QCOMPARE(QImage(path("q100.jpg")).size(), QSize(200, 150));
+    QVERIFY2(QFileInfo(path("q50.jpg")).size() < QFileInfo(path("q100.jpg")).size(),
+             "quality 50 should give a smaller file than quality 100");
+}
+
+void ImageFilesTest::failedConversionLeavesTargetAlone_data()
+{
+    QTest::addColumn<QString>("bmp");
+    QTest::addColumn<QString>("jpg");
+    QTest::newRow("missing bmp") << "missing.bmp" << "out.jpg";
+    QTest::newRow("not a picture") << "garbage.bmp" << "out.jpg";
+    QTest::newRow("folder missing") << "ok.bmp" << "no/such/dir/out.jpg";
+}
+
+void ImageFilesTest::failedConversionLeavesTargetAlone()
+{
+    QFETCH(QString, bmp);
+    QFETCH(QString, jpg);
+    {
+        QFile garbage(path("garbage.bmp"));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("BM not really a bitmap");
+    }
+    QVERIFY(saveBmp(noisyImage(8, 8), path("ok.bmp")));
+
+    // With no earlier file nothing may appear; an earlier file must survive.
+    QFile::remove(path(jpg));
+    QVERIFY(!BmpFileToJpg(path(bmp), path(jpg), 80));
+    QVERIFY(!QFile::exists(path(jpg)));
+
+    if (bmp != QLatin1String("ok.bmp")) {
+        QVERIFY(BmpFileToJpg(path("ok.bmp"), path(jpg), 80));
+        const QByteArray before = contents(path(jpg));
+        QVERIFY(!BmpFileToJpg(path(bmp), path(jpg), 80));
+        QCOMPARE(contents(path(jpg)), before);
+    }
+}
+
+void ImageFilesTest::pictureAboveReaderLimitConverts()
+{
+    // Taller than a 30,000-pixel page and, at four bytes a pixel, above the
+    // reader's default allocation limit.
+    const int limitBefore = QImageReader::allocationLimit();
+    QImage tall(752, 46000, QImage::Format_RGB32);
+    tall.fill(Qt::blue);
+    QVERIFY(saveBmp(tall, path("tall.bmp")));
+    tall = QImage();
+
+    QVERIFY(BmpFileToJpg(path("tall.bmp"), path("tall.jpg"), 80));
+    QCOMPARE(QImageReader(path("tall.jpg")).size(), QSize(752, 46000));
+    QCOMPARE(QImageReader::allocationLimit(), limitBefore);
+}
+
+QTEST_GUILESS_MAIN(ImageFilesTest)
+#include "tst_image_files.moc"
