@@ -1,13 +1,111 @@
 #include "cli/render_command.h"
 
+#include "core/datafile.h"
+#include "core/workfolder.h"
+#include "framework/engine.h"
+#include "framework/previewwindow.h"
+#include "modules/description/render_flow.h"
+#include "modules/registry.h"
+#include "render/image_files.h"
+#include "render/render_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 namespace lanqi::cli {
 
-int runRender(int, char *[], const QStringList &, const QString &, const QString &)
+namespace {
+
+int fail(int code, const QString &message)
 {
-    std::fputs("render: 尚无可渲染的描述模块。\n", stderr);
-    return 2;
+    const QByteArray bytes = (message + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    return code;
+}
+
+// The browser needs a display; without one (a server, a build machine) it
+// draws into memory instead.
+void chooseHeadlessPlatform()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+}
+
+} // namespace
+
+int runRender(int argc, char *argv[], const QStringList &positional, const QString &output,
+              const QString &quality)
+{
+    if (positional.size() < 2)
+        return fail(2, QStringLiteral("缺少模块名。可渲染的模块：desc1、sizechart。"));
+    if (positional.size() > 3)
+        return fail(2, QStringLiteral("多余的参数：%1").arg(positional.mid(3).join(u' ')));
+    const QString id = positional.at(1);
+    const Module *m = findModule(id);
+    if (!m)
+        return fail(2, QStringLiteral("未知的模块：%1。用 lanqi-cli modules 查看可用的模块。").arg(id));
+    const RenderPageBuilder build = renderPageBuilder(id);
+    if (!build)
+        return fail(2, QStringLiteral("模块 %1 不能渲染成图片。可渲染的模块：desc1、sizechart。").arg(id));
+    if (output.isEmpty())
+        return fail(2, QStringLiteral("render 需要 -o OUT.jpg。"));
+    int jpegQuality = 80; // the start value of the quality list
+    if (!quality.isEmpty()) {
+        bool ok = false;
+        jpegQuality = quality.toInt(&ok);
+        if (!ok || jpegQuality < 0 || jpegQuality > 100)
+            return fail(2, QStringLiteral("--quality 需要 0 到 100 之间的整数：%1").arg(quality));
+    }
+
+    Values values = defaultValues(*m);
+    const QString file = positional.value(2);
+    if (!file.isEmpty()) {
+        if (!QFileInfo(file).isFile())
+            return fail(2, QStringLiteral("找不到文件：%1").arg(file));
+        switch (importFile(*m, values, file)) {
+        case ImportStatus::Ok:
+            break;
+        case ImportStatus::Refused:
+            return fail(1, m->refusal);
+        case ImportStatus::Unreadable:
+            return fail(2, QStringLiteral("无法读取文件：%1").arg(file));
+        }
+    }
+
+    chooseHeadlessPlatform();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+
+    if (!WorkFolder::ensure())
+        return fail(2, QStringLiteral("无法写入工作文件夹：%1").arg(WorkFolder::path()));
+    const QString page = previewFilePath();
+    QFile::remove(page);
+    if (!writeTextFile(page, build(*m, values).text))
+        return fail(2, QStringLiteral("无法写入文件：%1").arg(page));
+
+    // The same window, page and picture files as the "生成图片" button; here
+    // the command may simply wait for each step.
+    QImage picture;
+    {
+        const std::unique_ptr<RenderWindow> window(makeRenderWindow());
+        picture = window->renderFile(page);
+    }
+    if (picture.isNull())
+        return fail(2, QStringLiteral("无法渲染页面：%1").arg(page));
+    const QString bmp = renderBitmapPath();
+    QFile::remove(bmp);
+    if (!saveBmp(picture, bmp))
+        return fail(2, QStringLiteral("无法写入文件：%1").arg(bmp));
+    if (!BmpFileToJpg(bmp, output, jpegQuality))
+        return fail(2, QStringLiteral("无法写入文件：%1").arg(output));
+    return 0;
 }
 
 } // namespace lanqi::cli

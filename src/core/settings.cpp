@@ -20,6 +20,10 @@ const QHash<QString, QString> &defaults()
          QStringLiteral("https://img.alicdn.com/imgextra/i2/1712385001/TB2lanqiRightArrow_!!1712385001.png")},
         {keys::Top9Cart,
          QStringLiteral("https://img.alicdn.com/imgextra/i3/1712385001/TB2lanqiCart_!!1712385001.png")},
+        {keys::MaterialPack, QStringLiteral("https://www.lanqi-soft.com/web/www1/uplink/20130927204724896.rar")},
+        {keys::MaterialPage, QStringLiteral("https://www.lanqi-soft.com/webshow/down.asp")},
+        {keys::TutorialSearch,
+         QStringLiteral("https://jiaocheng.lanqi-soft.com/search.asp?keyword=%E6%B7%98%E5%AE%9D%E8%A3%85%E4%BF%AE%E7%B4%A0%E6%9D%90")},
     };
     return table;
 }

@@ -25,6 +25,11 @@ inline constexpr const char *NewsPage = "web/newsPage";
 inline constexpr const char *Top9LeftArrow = "samples/top9LeftArrow";
 inline constexpr const char *Top9RightArrow = "samples/top9RightArrow";
 inline constexpr const char *Top9Cart = "samples/top9Cart";
+// The size chart's material pack, the maker's material page and the tutorial
+// site's search page that "更多素材" opens beside it.
+inline constexpr const char *MaterialPack = "web/materialPack";
+inline constexpr const char *MaterialPage = "web/materialPage";
+inline constexpr const char *TutorialSearch = "web/tutorialSearch";
 } // namespace keys
 
 } // namespace lanqi
