@@ -86,8 +86,13 @@ PreviewWindow *loadedPreviewWindow(PreviewWindowKind kind) { return slot(kind); 
 
 void closePreviewWindow(PreviewWindowKind kind)
 {
-    if (auto &w = slot(kind))
-        w->close();
+    // The window is deleted on the next turn of the event loop; forgetting it
+    // now means a preview right after this gets a fresh one.
+    if (auto &w = slot(kind)) {
+        PreviewWindow *closing = w;
+        w = nullptr;
+        closing->close();
+    }
 }
 
 void closePreviewWindows()

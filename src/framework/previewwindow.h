@@ -2,26 +2,13 @@
 // The preview windows: Form3 (maximized, resizable) and Form7 (fixed size),
 // each holding one silent browser WebBrowser1.
 #include "framework/module.h"
+#include "render/silent_page.h"
 
-#include <QWebEnginePage>
 #include <QWidget>
 
 class QWebEngineView;
 
 namespace lanqi {
-
-// A page that never shows a JavaScript dialog and never opens a window.
-class SilentPage : public QWebEnginePage {
-    Q_OBJECT
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    void javaScriptAlert(const QUrl &, const QString &) override {}
-    bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
-    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
-    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-};
 
 class PreviewWindow : public QWidget {
     Q_OBJECT

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace lanqi {
+
 namespace {
 
 bool writeImage(const QImage& image, const QString& path, const char* format, int quality)
@@ -61,3 +63,5 @@ bool BmpFileToJpg(const QString& bmpPath, const QString& jpgPath, int quality)
     }
     return writeImage(image, jpgPath, "jpeg", quality);
 }
+
+} // namespace lanqi

@@ -4,6 +4,8 @@
 
 class QImage;
 
+namespace lanqi {
+
 // Both writers go through a temporary file that replaces the target only
 // once it is complete, so a failed write never leaves a truncated picture
 // (and never destroys the previous one).
@@ -14,3 +16,5 @@ bool saveBmp(const QImage& image, const QString& path);
 // Reads the picture at bmpPath and writes it to jpgPath as a JPEG of the
 // given quality (0 to 100); true exactly when the JPEG was written.
 bool BmpFileToJpg(const QString& bmpPath, const QString& jpgPath, int quality);
+
+} // namespace lanqi

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace lanqi {
+
 namespace {
 
 // Our scripts run in their own world so that a page which redefines
@@ -97,7 +99,7 @@ bool nearColour(QRgb a, QRgb b)
 
 } // namespace
 
-PageCapture::PageCapture(QWebEngineView* view, SilentPage* page, QObject* parent)
+PageCapture::PageCapture(QWebEngineView* view, CapturePage* page, QObject* parent)
     : QObject(parent), m_view(view), m_page(page)
 {
     m_retryTimer.setSingleShot(true);
@@ -106,7 +108,7 @@ PageCapture::PageCapture(QWebEngineView* view, SilentPage* page, QObject* parent
     m_pollTimer.setSingleShot(true);
     m_pollTimer.setInterval(kPollMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &PageCapture::pollGrab);
-    connect(m_page, &SilentPage::probeMessage, this, &PageCapture::onProbe);
+    connect(m_page, &CapturePage::probeMessage, this, &PageCapture::onProbe);
 }
 
 void PageCapture::start()
@@ -273,3 +275,5 @@ void PageCapture::finish(const QImage& image)
         m_page->runJavaScript(QStringLiteral("window.scrollTo(0, 0)"), kWorld);
     Q_EMIT finished(result);
 }
+
+} // namespace lanqi

@@ -10,7 +10,10 @@
 #include <QTimer>
 
 class QWebEngineView;
-class SilentPage;
+
+namespace lanqi {
+
+class CapturePage;
 
 // Takes one picture of the whole page shown in a view: measures the page at
 // the view's width, sizes the view to the page, then grabs it piece by piece
@@ -31,7 +34,7 @@ class PageCapture : public QObject {
 public:
     static constexpr int kMaxTileEdge = 4096;
 
-    PageCapture(QWebEngineView* view, SilentPage* page, QObject* parent = nullptr);
+    PageCapture(QWebEngineView* view, CapturePage* page, QObject* parent = nullptr);
 
     bool isRunning() const { return m_running; }
 
@@ -56,7 +59,7 @@ private:
     void finish(const QImage& image);
 
     QWebEngineView* m_view;
-    SilentPage* m_page;
+    CapturePage* m_page;
     bool m_running = false;
     quint64 m_generation = 0;
     Step m_step = Step::Measuring;
@@ -71,3 +74,5 @@ private:
     QElapsedTimer m_tileClock;
     QElapsedTimer m_pollClock;
 };
+
+} // namespace lanqi

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace lanqi {
+
 namespace {
 
 // Runs `loop` until `done` holds or the time is up; true when done.
@@ -43,7 +45,7 @@ RenderWindow::RenderWindow(QWebEngineProfile* profile, QWidget* parent)
 
     if (!profile)
         profile = new QWebEngineProfile(this);
-    m_page = new SilentPage(profile, this);
+    m_page = new CapturePage(profile, this);
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("WebBrowser1"));
     m_view->setPage(m_page);
@@ -155,3 +157,5 @@ QImage RenderWindow::renderFile(const QString& localHtmlPath, int timeoutMs)
         return QImage();
     return capture(int(std::max<qint64>(1, deadline.remainingTime())));
 }
+
+} // namespace lanqi

@@ -4,11 +4,14 @@
 #include <QRect>
 #include <QWidget>
 
-class PageCapture;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
-class SilentPage;
+
+namespace lanqi {
+
+class CapturePage;
+class PageCapture;
 
 // The hidden window that hosts the render browser. It is "shown" without
 // ever reaching the screen, because a browser that believes itself hidden
@@ -65,8 +68,10 @@ private:
     void restoreBrowserGeometry();
 
     QWebEngineView* m_view = nullptr;
-    SilentPage* m_page = nullptr;
+    CapturePage* m_page = nullptr;
     PageCapture* m_capture = nullptr;
     QImage m_lastCapture;
     bool m_awaitingLoad = false;
 };
+
+} // namespace lanqi

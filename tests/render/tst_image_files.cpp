@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace lanqi;
+
 class ImageFilesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:

@@ -11,6 +11,8 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+using namespace lanqi;
+
 using Samples = QList<QPair<QPoint, QColor>>;
 
 namespace {

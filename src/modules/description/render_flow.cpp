@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace lanqi {
@@ -133,9 +132,6 @@ RenderWindow *makeRenderWindow()
     // preview windows use, so a picture the preview has already fetched is not
     // fetched again.
     auto *window = new RenderWindow(QWebEngineProfile::defaultProfile());
-    // A page loaded from a file may otherwise fetch nothing from the web, and
-    // the description's pictures and the shop's styles are web addresses.
-    window->browser()->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     return window;
 }
 

@@ -14,9 +14,9 @@
 class QGridLayout;
 class QGroupBox;
 class QWidget;
-class RenderWindow;
-
 namespace lanqi {
+
+class RenderWindow;
 
 class ModulePage;
 

@@ -51,12 +51,8 @@ const QStringList &sizes()
 void preview(ModulePage &page)
 {
     const Outcome chart = generateCode(page.module(), page.values());
-    closePreviewWindow(PreviewWindowKind::Form3);
-    // The fixed-size window is reused rather than closed and loaded again: a
-    // closed window lives on until the event loop deletes it, and asking for
-    // the window before then would hand back the one on its way out.
+    closePreviewWindows();
     PreviewWindow *window = previewWindow(PreviewWindowKind::Form7);
-    window->setWindowTitle(QStringLiteral("岚栖淘宝装修助手-预览"));
     window->setFixedClientSize(PreviewSize);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - QPoint(PreviewSize.width() / 2, PreviewSize.height() / 2));
