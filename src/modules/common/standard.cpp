@@ -32,6 +32,8 @@ Field colourField(const QString &label, const QString &decimal, const QString &h
     return f;
 }
 
+QString quoted(const QString &placeholder) { return u'"' + placeholder + u'"'; }
+
 QString refusalFor(const QString &dataName)
 {
     return QStringLiteral("你导入的数据非") + dataName + QStringLiteral("数据或数据已损坏！");

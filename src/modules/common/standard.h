@@ -16,6 +16,13 @@ Field colourField(const QString &label, const QString &decimal, const QString &h
                   const QString &swatch, const QString &decimalDefault, int group,
                   const QString &hexDefault = QString());
 
+// A placeholder searched together with one double quote on each side. The
+// templates write such attributes with doubled quotes (href=""[连接一]""), so
+// replacing the quoted placeholder leaves one pair around the value; where the
+// value is shown as text, the template writes one quote on each side and none
+// is left.
+QString quoted(const QString &placeholder);
+
 // The refusal every module shows, around its data name.
 QString refusalFor(const QString &dataName);
 

@@ -30,9 +30,6 @@ ProductBoxes productBoxes(int n)
     return {base + 3, base + 2, base + 1, base};
 }
 
-// The attribute placeholders are searched with their quotes: the template
-// doubles the quotes around them, and this leaves one pair around the value.
-QString quoted(const QString &word) { return u'"' + word + u'"'; }
 
 // The two colour pairs stand on a frame of their own below the product tabs.
 void frameColours(ModulePage &page)

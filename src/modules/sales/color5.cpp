@@ -14,7 +14,6 @@ namespace lanqi {
 namespace {
 
 QString box(int i) { return QStringLiteral("Text17(%1)").arg(i); }
-QString quoted(const QString &placeholder) { return u'"' + placeholder + u'"'; }
 
 QString pictureBox(int k) { return box(2 * k - 2); }
 QString productBox(int k) { return box(2 * k - 1); }

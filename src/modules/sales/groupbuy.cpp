@@ -13,7 +13,6 @@ namespace lanqi {
 namespace {
 
 QString box(int i) { return QStringLiteral("RichTextBox9(%1)").arg(i); }
-QString quoted(const QString &placeholder) { return u'"' + placeholder + u'"'; }
 
 enum Input { Title = 2, Picture, Address, ListPrice, Discount, CurrentPrice, Participants, Saving };
 

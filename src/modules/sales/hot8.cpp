@@ -14,10 +14,6 @@ namespace {
 
 QString box(int i) { return QStringLiteral("Text19(%1)").arg(i); }
 
-// The template doubles the quotes around these attributes, so searching with
-// one quote on each side leaves a single pair around the inserted address, and
-// none where the address stands as text.
-QString quoted(const QString &placeholder) { return u'"' + placeholder + u'"'; }
 
 enum Slot { Title, Picture, Address, Price };
 QString productBox(int k, Slot s) { return box(4 * (k - 1) + s); }

@@ -16,7 +16,6 @@ namespace lanqi {
 namespace {
 
 QString box(int i) { return QStringLiteral("Text18(%1)").arg(i); }
-QString quoted(const QString &placeholder) { return u'"' + placeholder + u'"'; }
 
 enum Slot { Picture, Address, Price, Sold, Title };
 QString productBox(int k, Slot s) { return box(5 * (k - 1) + s); }
