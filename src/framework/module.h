@@ -97,6 +97,7 @@ struct Module {
     QList<Button> buttons;
 
     QString tabControl;  // inner tab control of the groups, e.g. "SSTab9"; empty: frames
+    int actionsGroup = -1; // the group holding the code box and the buttons; -1: above the groups
     QList<Group> groups;
     QList<Field> fields; // in layout order
 

@@ -63,10 +63,6 @@ ModulePage::ModulePage(const Module &module, QWidget *parent)
     m_code = new QPlainTextEdit(this);
     m_code->setObjectName(module.codeBox);
     m_code->setPlainText(module.codeBoxInitial);
-    m_code->setMaximumHeight(120);
-    m_boxes.insert(module.codeBox, m_code);
-    outer->addWidget(m_code);
-
     auto *row = new QHBoxLayout;
     for (const auto &b : module.buttons) {
         auto *button = new QPushButton(b.caption, this);
@@ -79,8 +75,20 @@ ModulePage::ModulePage(const Module &module, QWidget *parent)
             row->addWidget(button);
     }
     row->addStretch();
-    outer->addLayout(row);
-    outer->addWidget(buildGroups(), 1);
+    m_boxes.insert(module.codeBox, m_code);
+
+    QWidget *groups = buildGroups();
+    if (QGridLayout *actions = m_grids.value(module.actionsGroup); actions && module.actionsGroup >= 0) {
+        // The code box and its buttons sit inside one of the module's frames.
+        m_code->setMinimumHeight(140);
+        actions->addWidget(m_code, actions->rowCount(), 0, 1, -1);
+        actions->addLayout(row, actions->rowCount(), 0, 1, -1);
+    } else {
+        m_code->setMaximumHeight(120);
+        outer->addWidget(m_code);
+        outer->addLayout(row);
+    }
+    outer->addWidget(groups, 1);
 
     addHidden(module.templateBox, templateText(module), true);
     if (!module.workBox.isEmpty())
@@ -144,14 +152,19 @@ QWidget *ModulePage::buildGroups()
         v->addWidget(scrolled(frames), 1);
     }
 
-    // Fields outside every group sit below them.
-    auto *below = new QGridLayout;
+    // Fields outside every group sit below them, in a frame of their own.
+    auto *belowFrame = new QGroupBox(holder);
+    auto *below = new QGridLayout(belowFrame);
     m_grids.insert(-1, below);
     int slot = 0;
     for (const auto &f : m_module.fields)
         if (f.group < 0 || f.group >= m_module.groups.size())
             addField(below, slot, 3, f);
-    v->addLayout(below);
+    below->setColumnStretch(below->columnCount(), 1);
+    if (slot > 0)
+        v->addWidget(belowFrame);
+    else
+        belowFrame->hide();
     return holder;
 }
 

@@ -59,43 +59,11 @@ Outcome checkedSubstitution(const Module &, const Values &values, QString text)
     return Outcome{text, {}, {}};
 }
 
-bool takeWidget(QLayout *layout, QWidget *w)
+// Four digits at most: the number boxes need not run across the page.
+void narrowNumberBoxes(ModulePage &page)
 {
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem *item = layout->itemAt(i);
-        if (item->widget() == w) {
-            delete layout->takeAt(i);
-            return true;
-        }
-        if (item->layout() && takeWidget(item->layout(), w))
-            return true;
-    }
-    return false;
-}
-
-// The code box and the buttons belong to the third frame, under its caption
-// that tells the user this is where the code comes from.
-void arrangeFrames(ModulePage &page)
-{
-    // Four digits at most: the number boxes need not run across the page.
     if (QGridLayout *numbers = page.groupGrid(0))
         numbers->setColumnStretch(3, 1);
-    QGridLayout *grid = page.groupGrid(2);
-    if (!grid || !page.layout())
-        return;
-    QPlainTextEdit *code = page.codeBox();
-    takeWidget(page.layout(), code);
-    code->setMaximumHeight(QWIDGETSIZE_MAX);
-    code->setMinimumHeight(140);
-    grid->addWidget(code, 0, 0);
-    auto *row = new QHBoxLayout;
-    for (const Button &b : page.module().buttons) {
-        QPushButton *button = page.button(b.index);
-        takeWidget(page.layout(), button);
-        row->addWidget(button);
-    }
-    row->addStretch();
-    grid->addLayout(row, 1, 0);
 }
 
 Module makeCarousel()
@@ -167,7 +135,8 @@ Module makeCarousel()
                QStringLiteral("图片4"),     QStringLiteral("地址1"),     QStringLiteral("地址2"),
                QStringLiteral("地址3"),     QStringLiteral("地址4")};
     m.refusal = refusalFor(QStringLiteral("全屏轮播"));
-    m.setup = arrangeFrames;
+    m.actionsGroup = 2; // under the caption that says this is where the code comes from
+    m.setup = narrowNumberBoxes;
     return m;
 }
 

@@ -30,28 +30,6 @@ ProductBoxes productBoxes(int n)
     return {base + 3, base + 2, base + 1, base};
 }
 
-
-// The two colour pairs stand on a frame of their own below the product tabs.
-void frameColours(ModulePage &page)
-{
-    QGridLayout *below = page.groupGrid(-1);
-    if (!below || below->count() == 0)
-        return;
-    auto *frame = new QGroupBox(&page);
-    auto *grid = new QGridLayout(frame);
-    while (below->count() > 0) {
-        int row, col, rowSpan, colSpan;
-        below->getItemPosition(0, &row, &col, &rowSpan, &colSpan);
-        QLayoutItem *item = below->takeAt(0);
-        if (QWidget *w = item->widget())
-            grid->addWidget(w, row, col, rowSpan, colSpan);
-        delete item;
-    }
-    grid->setColumnStretch(grid->columnCount(), 1);
-    if (auto *holder = qobject_cast<QVBoxLayout *>(below->parent()))
-        holder->addWidget(frame);
-}
-
 Module makeSwitch15()
 {
     static const QStringList prices = {
@@ -115,7 +93,6 @@ Module makeSwitch15()
         m.lines.append(box(i));
     m.lines.append(box(62));
     m.refusal = refusalFor(QStringLiteral("15图切换大图"));
-    m.setup = frameColours;
     return m;
 }
 
