@@ -1,6 +1,8 @@
 // The shared pieces of every module page: the real file dialogs, the colour
 // pair and the page builder's import and export road.
+#include "core/datafile.h"
 #include "framework/colourpair.h"
+#include "framework/engine.h"
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
 #include "modules/registry.h"
@@ -76,6 +78,20 @@ private Q_SLOTS:
             decimal.setText(QString::fromLatin1(bad));
             QCOMPARE(hex.text(), QStringLiteral("#FF0000"));
         }
+    }
+
+    void hugeFile_isRefusedNotWrappedRoundToTheModulesCount()
+    {
+        // 65536 + 34 lines would count as 34 in a 16-bit counter and pass for a
+        // 3图切换 file.
+        test::Sandbox sandbox;
+        const QString file = sandbox.path(QStringLiteral("huge.clc"));
+        QVERIFY(writeDataFile(file, QStringList(65536 + 34, QStringLiteral("x"))));
+        const Module &m = *findModule(QStringLiteral("switch3"));
+        Values values = defaultValues(m);
+        const Values before = values;
+        QCOMPARE(importFile(m, values, file), ImportStatus::Refused);
+        QCOMPARE(values, before);
     }
 
     void exportThenImport_restoresFieldsAndUnlocksTheWindow()
