@@ -259,8 +259,15 @@ QString ModulePage::text(const QString &name) const
     QWidget *w = m_boxes.value(name);
     if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text();
-    if (auto *e = qobject_cast<QPlainTextEdit *>(w))
-        return e->toPlainText();
+    if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
+        QString text = e->toPlainText();
+        // A line break typed into a multi-line field is CR LF, as the data
+        // file writes it: such a field is written over several lines, and the
+        // file is then refused on import rather than read into wrong fields.
+        if (const Field *f = m_module.field(name); f && f->kind == FieldKind::MultiLine)
+            text.replace(u'\n', QStringLiteral("\r\n"));
+        return text;
+    }
     if (auto *c = qobject_cast<QComboBox *>(w))
         return c->currentText();
     return {};

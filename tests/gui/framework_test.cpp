@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +93,24 @@ private Q_SLOTS:
         const Values before = values;
         QCOMPARE(importFile(m, values, file), ImportStatus::Refused);
         QCOMPARE(values, before);
+    }
+
+    void lineBreakInAField_makesTheExportedFileRefused()
+    {
+        test::Sandbox sandbox;
+        test::ScriptedDialogs dialogs;
+        ModulePage page(*findModule(QStringLiteral("groupbuy")));
+        auto *title = page.findChild<QPlainTextEdit *>(QStringLiteral("RichTextBox9(2)"));
+        QVERIFY(title);
+        title->setPlainText(QStringLiteral("第一行\n第二行"));
+        const QString file = sandbox.path(QStringLiteral("g.clc"));
+        dialogs.files.push_back(file);
+        page.runAction(3); // export
+        QCOMPARE(CountLines(file), 9);
+        dialogs.files.push_back(file);
+        page.runAction(4); // import
+        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("你导入的数据非仿聚划算团购模块数据或数据已损坏！")});
+        QCOMPARE(title->toPlainText(), QStringLiteral("第一行\n第二行"));
     }
 
     void exportThenImport_restoresFieldsAndUnlocksTheWindow()

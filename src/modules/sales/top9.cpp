@@ -147,8 +147,8 @@ Module makeTop9()
         Field field;
         field.name = box(FirstMaterial + i);
         field.label = QString::fromUtf16(row.label);
-        // The box starts on the built-in sample that its button saves.
-        field.defaultText = Settings::builtInDefault(QString::fromLatin1(row.sampleKey));
+        // The box starts on the sample that its button saves.
+        field.defaultText = Settings::text(QString::fromLatin1(row.sampleKey));
         field.group = colourGroup;
         field.hint = QString::fromUtf16(row.hint);
         field.sideButton = 5 + i;
