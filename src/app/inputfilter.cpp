@@ -7,6 +7,10 @@ namespace lanqi {
 
 bool InputFilter::eventFilter(QObject *watched, QEvent *event)
 {
+    // Where the notification area is a widget of our own (the X11 fallback),
+    // its right button opens the tray menu and must get through.
+    if (watched->inherits("QSystemTrayIconSys"))
+        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -43,14 +43,6 @@ QIcon programIcon()
     return QIcon(pix);
 }
 
-QWebEngineView *silentBrowser(const QString &name, QWidget *parent)
-{
-    auto *view = new QWebEngineView(parent);
-    view->setObjectName(name);
-    view->setPage(new SilentPage(view));
-    return view;
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -167,7 +159,7 @@ QWidget *MainWindow::buildHomePage()
 {
     auto *page = new QWidget;
     auto *layout = new QHBoxLayout(page);
-    auto *news = silentBrowser(QStringLiteral("WebBrowser4"), page);
+    auto *news = viewerBrowser(QStringLiteral("WebBrowser4"), page);
     news->setFixedSize(560, 350);
     layout->addWidget(news, 0, Qt::AlignTop);
     auto *info = new QVBoxLayout;
@@ -182,7 +174,7 @@ QWidget *MainWindow::buildHomePage()
     layout->addLayout(info, 1);
     // The start-up pages of the navigation and customer-service previews.
     for (const char *name : {"WebBrowser3", "WebBrowser2"}) {
-        auto *view = silentBrowser(QString::fromLatin1(name), this);
+        auto *view = viewerBrowser(QString::fromLatin1(name), this);
         view->hide();
     }
     return page;

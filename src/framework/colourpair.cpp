@@ -31,8 +31,16 @@ void bindColourPair(QLineEdit *decimal, QLineEdit *hex, Swatch *swatch)
         }
     });
     QObject::connect(swatch, &Swatch::clicked, decimal, [decimal] {
-        if (auto n = dialogs().chooseColour())
-            decimal->setText(QString::number(*n));
+        const auto n = dialogs().chooseColour();
+        if (!n)
+            return;
+        // Choosing the number the box already holds still sets the swatch and
+        // the #RRGGBB box, which may have disagreed with it.
+        const QString text = QString::number(*n);
+        if (decimal->text() == text)
+            Q_EMIT decimal->textChanged(text);
+        else
+            decimal->setText(text);
     });
     // The swatch starts on the colour the template will receive, which is the
     // #RRGGBB box (a module may start with the two boxes disagreeing).

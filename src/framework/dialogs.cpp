@@ -39,7 +39,6 @@ public:
         QMessageBox box(owner());
         box.setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
         box.setText(text);
-        box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     }
@@ -86,6 +85,10 @@ public:
 
     std::optional<qint32> chooseColour() override
     {
+        // Every chooser starts with sixteen empty custom colours: nothing is
+        // remembered from one choice to the next.
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            QColorDialog::setCustomColor(i, Qt::black);
         const QColor c = QColorDialog::getColor(Qt::black, owner());
         if (!c.isValid())
             return std::nullopt;

@@ -109,6 +109,8 @@ QString pageWithCode(const QString &code)
 
 Outcome previewPage(const Module &module, const Values &values)
 {
+    if (module.wholePage)
+        return generateCode(module, values);
     if (module.substituteBeforeSkeleton) {
         Outcome code = generateCode(module, values);
         if (!code.ok())

@@ -109,6 +109,9 @@ struct Module {
     QString copiedMessage = QStringLiteral("成功复制网页代码");
 
     bool previewArmsTimer = true;
+    // The template is a whole page of its own: no action puts it into the
+    // preview page skeleton.
+    bool wholePage = false;
     // Run the steps over the template before it goes into the preview page (the
     // validated modules), instead of over the whole page.
     bool substituteBeforeSkeleton = false;

@@ -13,11 +13,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -25,28 +25,6 @@
 namespace lanqi {
 
 namespace {
-
-// Lets only the digits 0-9 and Backspace through; everything else typed is
-// dropped, Enter included.
-class DigitFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Backspace)
-            return false;
-        const QString t = key->text();
-        if (t.size() == 1 && t.at(0) >= u'0' && t.at(0) <= u'9')
-            return false;
-        // Moving the cursor and editing shortcuts type nothing and stay usable.
-        if (t.isEmpty() || key->modifiers() & Qt::ControlModifier)
-            return false;
-        return true;
-    }
-};
 
 QString noteText(const QStringList &paragraphs) { return paragraphs.join(QStringLiteral("\n\n")); }
 
@@ -229,8 +207,12 @@ QWidget *ModulePage::makeBox(const Field &f)
         edit->setObjectName(f.name);
         if (f.maxLength > 0)
             edit->setMaxLength(f.maxLength);
-        if (f.digitsOnly)
-            edit->installEventFilter(new DigitFilter(edit));
+        if (f.digitsOnly) {
+            // Whatever arrives, typed, pasted or from an input method, only
+            // digits get in; Backspace, Delete and Tab work as ever.
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+            edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+        }
         m_boxes.insert(f.name, edit);
         return edit;
     }

@@ -4,6 +4,7 @@
 #include "core/workfolder.h"
 #include "framework/shell.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -31,15 +32,45 @@ void centre(QWidget *w)
 }
 } // namespace
 
+namespace {
+// Stands in for the new window a link asks for: it is handed the link's
+// address, gives web addresses to the system's browser and loads nothing.
+class ExternalLink : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    {
+        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+            QDesktopServices::openUrl(url);
+        deleteLater();
+        return false;
+    }
+};
+} // namespace
+
+QWebEnginePage *ViewerPage::createWindow(WebWindowType)
+{
+    return new ExternalLink(profile(), this);
+}
+
+QWebEngineView *viewerBrowser(const QString &objectName, QWidget *parent)
+{
+    auto *view = new QWebEngineView(parent);
+    view->setObjectName(objectName);
+    view->setPage(new ViewerPage(view));
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    return view;
+}
+
 PreviewWindow::PreviewWindow(PreviewWindowKind kind)
     : m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(kind == PreviewWindowKind::Form3 ? QStringLiteral("Form3") : QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("岚栖淘宝装修助手-预览"));
-    m_browser = new QWebEngineView(this);
-    m_browser->setObjectName(QStringLiteral("WebBrowser1"));
-    m_browser->setPage(new SilentPage(m_browser));
+    m_browser = viewerBrowser(QStringLiteral("WebBrowser1"), this);
     if (kind == PreviewWindowKind::Form3) {
         // The browser fills the client area at every size.
         auto *layout = new QVBoxLayout(this);

@@ -10,6 +10,20 @@ class QWebEngineView;
 
 namespace lanqi {
 
+// The page of a browser the user looks at: silent, and a link meant for a new
+// window opens in the system's browser, as a shop visitor's click would.
+class ViewerPage : public SilentPage {
+    Q_OBJECT
+public:
+    using SilentPage::SilentPage;
+
+protected:
+    QWebEnginePage *createWindow(WebWindowType type) override;
+};
+
+// A silent browser for a window of the program, without a context menu.
+QWebEngineView *viewerBrowser(const QString &objectName, QWidget *parent);
+
 class PreviewWindow : public QWidget {
     Q_OBJECT
 public:

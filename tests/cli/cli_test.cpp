@@ -83,6 +83,14 @@ private Q_SLOTS:
         QCOMPARE(stdoutPage.out + QStringLiteral("\r\n"), page);
     }
 
+    void preview_ofAWholePageModuleIsThePageItself()
+    {
+        const Run preview = cli({QStringLiteral("preview"), QStringLiteral("sizechart")});
+        QCOMPARE(preview.code, 0);
+        QVERIFY(!preview.out.contains(QStringLiteral("g_config")));
+        QCOMPARE(preview.out, cli({QStringLiteral("generate"), QStringLiteral("sizechart")}).out);
+    }
+
     void errors_haveTheirExitCodes_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -5,10 +5,16 @@
 #include "framework/engine.h"
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
+#include "framework/previewwindow.h"
 #include "modules/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QInputMethodEvent>
+#include <QSignalSpy>
+#include <QWebEngineView>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +24,21 @@
 #include <QTimer>
 
 using namespace lanqi;
+
+// Records the addresses handed to the system's browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlRecorder(QList<QUrl> *into)
+        : m_into(into)
+    {
+    }
+public Q_SLOTS:
+    void open(const QUrl &url) { m_into->append(url); }
+
+private:
+    QList<QUrl> *m_into;
+};
 
 class FrameworkTest : public QObject {
     Q_OBJECT
@@ -72,6 +93,13 @@ private Q_SLOTS:
         QCOMPARE(decimal.text(), QStringLiteral("16777215"));
         QCOMPARE(hex.text(), QStringLiteral("#FFFFFF"));
 
+        // Choosing the number the box already holds still brings the #RRGGBB
+        // box along when the two disagreed.
+        hex.setText(QStringLiteral("#000000"));
+        dialogs.colours.push_back(16777215);
+        Q_EMIT swatch.clicked();
+        QCOMPARE(hex.text(), QStringLiteral("#FFFFFF"));
+
         decimal.setText(QStringLiteral("255"));
         QCOMPARE(hex.text(), QStringLiteral("#FF0000"));
         // A hand-edited value that is no colour keeps the last usable one.
@@ -79,6 +107,47 @@ private Q_SLOTS:
             decimal.setText(QString::fromLatin1(bad));
             QCOMPARE(hex.text(), QStringLiteral("#FF0000"));
         }
+    }
+
+    void digitBox_letsOnlyDigitsIn()
+    {
+        ModulePage page(*findModule(QStringLiteral("carousel")));
+        auto *width = page.findChild<QLineEdit *>(QStringLiteral("全屏轮播宽"));
+        QVERIFY(width);
+        width->clear();
+        QTest::keyClicks(width, QStringLiteral("12a3"));
+        QCOMPARE(width->text(), QStringLiteral("123"));
+        QApplication::clipboard()->setText(QStringLiteral("x4"));
+        width->paste(); // pasted text with a letter in it does not get in
+        QCOMPARE(width->text(), QStringLiteral("123"));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("中"));
+        QApplication::sendEvent(width, &commit);
+        QCOMPARE(width->text(), QStringLiteral("123"));
+        QTest::keyClicks(width, QStringLiteral("45"));
+        QCOMPARE(width->text(), QStringLiteral("1234")); // four characters at most
+    }
+
+    void previewLinkForANewWindow_opensInTheSystemBrowser()
+    {
+        test::Sandbox sandbox;
+        QList<QUrl> opened;
+        UrlRecorder recorder(&opened);
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+        // A link that fills the page, so a click anywhere follows it.
+        const QString page = QStringLiteral(
+            "<html><body style='margin:0'><a href='http://127.0.0.1:9/item.htm' target='_blank' "
+            "style='display:block;width:100%;height:400px'>宝贝</a></body></html>");
+        PreviewWindow *w = previewWindow(PreviewWindowKind::Form7);
+        QSignalSpy loaded(w->browser(), &QWebEngineView::loadFinished);
+        QVERIFY(showPreview(page, PreviewWindowKind::Form7));
+        QVERIFY(loaded.wait(60000));
+        QTRY_VERIFY(w->browser()->focusProxy());
+        QWidget *surface = w->browser()->focusProxy();
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(50, 50));
+        QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/item.htm"))}, 30000);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        closePreviewWindows();
     }
 
     void hugeFile_isRefusedNotWrappedRoundToTheModulesCount()

@@ -50,7 +50,7 @@ const QStringList &sizes()
 
 void preview(ModulePage &page)
 {
-    const Outcome chart = generateCode(page.module(), page.values());
+    const Outcome chart = previewPage(page.module(), page.values());
     closePreviewWindows();
     PreviewWindow *window = previewWindow(PreviewWindowKind::Form7);
     window->setFixedClientSize(PreviewSize);
@@ -196,6 +196,8 @@ Module makeSizeChart()
                                  {QStringLiteral("导出"), Action::Export},
                                  {QStringLiteral("导入"), Action::Import}});
     m.buttons[0].run = preview;
+    m.wholePage = true;
+    m.previewWindow = PreviewWindowKind::Form7;
     auto custom = [&m](int index, const QString &caption, std::function<void(ModulePage &)> run, bool inRow) {
         Button b;
         b.index = index;
