@@ -4,6 +4,8 @@
 #include "framework/engine.h"
 #include "modules/registry.h"
 
+#include "support/testsupport.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,25 +74,6 @@ Run cli(const QStringList &args)
         QTest::qWait(50);
     p.waitForFinished(1000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
-}
-
-QList<int> firstQuantTable(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray d = f.readAll();
-    for (qsizetype i = 2; i + 4 < d.size();) {
-        const int length = (uchar(d[i + 2]) << 8) | uchar(d[i + 3]);
-        if (uchar(d[i + 1]) == 0xDB) {
-            QList<int> table;
-            for (int k = 0; k < 64; ++k)
-                table << uchar(d[i + 5 + k]);
-            return table;
-        }
-        i += 2 + length;
-    }
-    return {};
 }
 
 } // namespace
@@ -166,7 +149,7 @@ void CliRenderTest::render_writesAJpegAtTheLayoutWidth()
     const QImage picture = reader.read();
     QCOMPARE(picture.width(), 752);
     QVERIFY(picture.height() > 400);
-    QCOMPARE(firstQuantTable(out) == QList<int>(64, 1), finest);
+    QCOMPARE(test::jpegLuminanceTable(out) == QList<int>(64, 1), finest);
 }
 
 void CliRenderTest::render_errorsHaveTheirExitCodes_data()

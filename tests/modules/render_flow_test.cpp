@@ -35,30 +35,6 @@ public:
     void setExportPath(const QString &path) override { exportPath = path; }
 };
 
-// The luminance quantisation table of a baseline JPEG: all ones at quality
-// 100, larger steps below.
-QList<int> firstQuantTable(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray d = f.readAll();
-    for (qsizetype i = 2; i + 4 < d.size();) {
-        if (uchar(d[i]) != 0xFF)
-            return {};
-        const uchar marker = uchar(d[i + 1]);
-        const int length = (uchar(d[i + 2]) << 8) | uchar(d[i + 3]);
-        if (marker == 0xDB) {
-            QList<int> table;
-            for (int k = 0; k < 64; ++k)
-                table << uchar(d[i + 5 + k]);
-            return table;
-        }
-        i += 2 + length;
-    }
-    return {};
-}
-
 constexpr int RenderWaitMs = 120000;
 
 } // namespace
@@ -170,7 +146,7 @@ void RenderFlowTest::yesSavesAJpegAtTheLayoutWidthAndChosenQuality()
     const QImage picture = reader.read();
     QCOMPARE(picture.width(), 752);
     QVERIFY(picture.height() > 400);
-    QCOMPARE(firstQuantTable(jpg), QList<int>(64, 1));
+    QCOMPARE(test::jpegLuminanceTable(jpg), QList<int>(64, 1));
     QVERIFY(QFile::exists(renderBitmapPath()));
 }
 

@@ -5,6 +5,7 @@
 #include "framework/shell.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -122,6 +123,27 @@ Sandbox::~Sandbox()
 }
 
 QString Sandbox::workFile(const QString &name) const { return WorkFolder::file(name); }
+
+QList<int> jpegLuminanceTable(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray d = f.readAll();
+    for (qsizetype i = 2; i + 4 < d.size();) {
+        if (uchar(d[i]) != 0xFF)
+            return {};
+        const int length = (uchar(d[i + 2]) << 8) | uchar(d[i + 3]);
+        if (uchar(d[i + 1]) == 0xDB && i + 5 + 64 <= d.size()) {
+            QList<int> table;
+            for (int k = 0; k < 64; ++k)
+                table << uchar(d[i + 5 + k]);
+            return table;
+        }
+        i += 2 + length;
+    }
+    return {};
+}
 
 bool waitForLoad(QWebEngineView *view, int timeoutMs)
 {

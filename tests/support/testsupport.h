@@ -61,6 +61,10 @@ private:
 };
 
 void blockOutsideRequests();
+
+// The first quantisation table of a baseline JPEG (luminance): all ones at
+// quality 100, larger steps below. Empty when the file has none.
+QList<int> jpegLuminanceTable(const QString &path);
 bool waitForLoad(QWebEngineView *view, int timeoutMs = 60000);
 // Runs JavaScript in the view's page and waits for the result.
 QVariant evaluate(QWebEngineView *view, const QString &script, int timeoutMs = 30000);
