@@ -116,6 +116,9 @@ struct Module {
     // validated modules), instead of over the whole page.
     bool substituteBeforeSkeleton = false;
     PreviewWindowKind previewWindow = PreviewWindowKind::Form3;
+    // A fixed-size preview of the module's own size: both preview windows are
+    // closed first and Form7 opens at this client size, centred.
+    QSize previewSize;
 
     // Replaces the plain step list where a module checks its fields while it
     // substitutes; gets the template text and the field values.

@@ -337,6 +337,10 @@ void ModulePage::preview()
             return;
         }
     }
+    if (m_module.previewSize.isValid()) {
+        closePreviewWindows();
+        previewWindow(m_module.previewWindow)->setFixedClientSize(m_module.previewSize);
+    }
     if (!showPreview(page.text, m_module.previewWindow)) {
         dialogs().message(QStringLiteral("无法写入预览文件：") + previewFilePath(), QStringLiteral("温馨提示！"));
         return;

@@ -77,6 +77,7 @@ PreviewWindow::PreviewWindow(PreviewWindowKind kind)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_browser);
         resize(713, 515);
+        centre(this);
     } else {
         setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
                        | Qt::WindowCloseButtonHint);
@@ -86,13 +87,13 @@ PreviewWindow::PreviewWindow(PreviewWindowKind kind)
                 QStringLiteral("if (document.body) document.body.style.border = '0px';"));
         });
     }
-    centre(this);
 }
 
 void PreviewWindow::setFixedClientSize(const QSize &size)
 {
     setFixedSize(size);
     m_browser->setGeometry(0, 0, size.width(), size.height());
+    centre(this);
 }
 
 void PreviewWindow::navigate(const QString &localFile)

@@ -142,6 +142,9 @@ private Q_SLOTS:
         QSignalSpy loaded(w->browser(), &QWebEngineView::loadFinished);
         QVERIFY(showPreview(page, PreviewWindowKind::Form7));
         QVERIFY(loaded.wait(60000));
+        // Form7 takes the border off every page it shows.
+        QTRY_COMPARE(test::evaluate(w->browser(), QStringLiteral("document.body.style.borderWidth")).toString(),
+                     QStringLiteral("0px"));
         QTRY_VERIFY(w->browser()->focusProxy());
         QWidget *surface = w->browser()->focusProxy();
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(50, 50));

@@ -138,7 +138,7 @@ private Q_SLOTS:
             QTest::mousePress(target, Qt::RightButton, {}, QPoint(5, 5));
             QTest::mouseRelease(target, Qt::RightButton, {}, QPoint(5, 5));
             QTest::keyPress(target, Qt::Key_Menu);
-            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(target, &menu);
             QVERIFY2(recorder.seen.isEmpty(), qPrintable(target->metaObject()->className()));
             QTest::mousePress(target, Qt::LeftButton, {}, QPoint(5, 5)); // the left button still works

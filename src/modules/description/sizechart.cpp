@@ -16,13 +16,11 @@
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextOption>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,30 +36,11 @@ constexpr int MoreButton = 6;
 constexpr int RenderButton = 7;
 const QString QualityList = QStringLiteral("Combo7(1)");
 
-// 11000 x 7850 twips at 15 twips per pixel.
-constexpr QSize PreviewSize(733, 523);
-
 const QStringList &sizes()
 {
     static const QStringList list = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L"),
                                      QStringLiteral("XL")};
     return list;
-}
-
-void preview(ModulePage &page)
-{
-    const Outcome chart = previewPage(page.module(), page.values());
-    closePreviewWindows();
-    PreviewWindow *window = previewWindow(PreviewWindowKind::Form7);
-    window->setFixedClientSize(PreviewSize);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - QPoint(PreviewSize.width() / 2, PreviewSize.height() / 2));
-    if (!showPreview(chart.text, PreviewWindowKind::Form7)) {
-        dialogs().message(QStringLiteral("无法写入预览文件：") + previewFilePath(), QStringLiteral("温馨提示！"));
-        return;
-    }
-    if (shell())
-        shell()->armCleanupTimer();
 }
 
 void downloadPack(ModulePage &page)
@@ -190,14 +169,14 @@ Module makeSizeChart()
     m.codeBox = rtb11(0);
     m.codeBoxInitial = QStringLiteral("代码生成区");
     m.buttonArray = QStringLiteral("Command32");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Custom},
+    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导出"), Action::Export},
                                  {QStringLiteral("导入"), Action::Import}});
-    m.buttons[0].run = preview;
     m.wholePage = true;
     m.previewWindow = PreviewWindowKind::Form7;
+    m.previewSize = QSize(733, 523); // 11000 x 7850 twips at 15 twips per pixel
     auto custom = [&m](int index, const QString &caption, std::function<void(ModulePage &)> run, bool inRow) {
         Button b;
         b.index = index;
