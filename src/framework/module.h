@@ -91,7 +91,6 @@ struct Module {
     QString workBox;     // empty: the shared work box
     QString codeBox;
     QString codeBoxInitial;
-    bool codeBoxPlain = false; // multi-line text box rather than rich-text box
 
     QString buttonArray; // "Command16"
     QList<Button> buttons;

@@ -65,7 +65,6 @@ QWebEngineView *viewerBrowser(const QString &objectName, QWidget *parent)
 }
 
 PreviewWindow::PreviewWindow(PreviewWindowKind kind)
-    : m_kind(kind)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(kind == PreviewWindowKind::Form3 ? QStringLiteral("Form3") : QStringLiteral("Form7"));
@@ -98,12 +97,7 @@ void PreviewWindow::setFixedClientSize(const QSize &size)
 
 void PreviewWindow::navigate(const QString &localFile)
 {
-    navigateUrl(QUrl::fromLocalFile(localFile));
-}
-
-void PreviewWindow::navigateUrl(const QUrl &url)
-{
-    m_browser->load(url);
+    m_browser->load(QUrl::fromLocalFile(localFile));
 }
 
 PreviewWindow *previewWindow(PreviewWindowKind kind)

@@ -30,13 +30,11 @@ public:
     explicit PreviewWindow(PreviewWindowKind kind);
     QWebEngineView *browser() const { return m_browser; }
     void navigate(const QString &localFile);
-    void navigateUrl(const QUrl &url);
     // Form7's callers may set their own caption and client size; the window
     // is centred at its new size.
     void setFixedClientSize(const QSize &size);
 
 private:
-    PreviewWindowKind m_kind;
     QWebEngineView *m_browser;
 };
 

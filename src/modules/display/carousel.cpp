@@ -76,7 +76,6 @@ Module makeCarousel()
     m.workBox = QStringLiteral("全屏轮播复制框");
     m.codeBox = QStringLiteral("全屏轮播代码显示");
     m.codeBoxInitial = QStringLiteral("显示代码");
-    m.codeBoxPlain = true;
     m.buttonArray = QStringLiteral("全屏轮播代码生成");
     m.buttons = standardButtons({{QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("预览效果"), Action::Preview},
