@@ -126,6 +126,27 @@ private Q_SLOTS:
         QVERIFY(!window->isVisible());
     }
 
+    void trayActions_hideAndCloseTheirWindows()
+    {
+        auto openBoth = [] {
+            previewWindow(PreviewWindowKind::Form3)->show();
+            previewWindow(PreviewWindowKind::Form7)->show();
+        };
+        openBoth();
+        window->trayClicked(); // a left click hides the window and closes Form3 only
+        QVERIFY(!window->isVisible());
+        QVERIFY(!loadedPreviewWindow(PreviewWindowKind::Form3));
+        QVERIFY(loadedPreviewWindow(PreviewWindowKind::Form7));
+        window->showFromTray(); // a double click or "显示"
+        QVERIFY(window->isVisible());
+
+        openBoth();
+        window->hideToTray(); // "隐藏" closes both previews
+        QVERIFY(!window->isVisible());
+        QVERIFY(!loadedPreviewWindow(PreviewWindowKind::Form3));
+        QVERIFY(!loadedPreviewWindow(PreviewWindowKind::Form7));
+    }
+
     void rightClickAndMenuKey_areSwallowedEverywhere()
     {
         auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Text14(0)"));
