@@ -1,6 +1,7 @@
 #include "framework/colourpair.h"
 
 #include "core/colour.h"
+#include "framework/boxes.h"
 #include "framework/dialogs.h"
 
 #include <QLineEdit>
@@ -36,11 +37,7 @@ void bindColourPair(QLineEdit *decimal, QLineEdit *hex, Swatch *swatch)
             return;
         // Choosing the number the box already holds still sets the swatch and
         // the #RRGGBB box, which may have disagreed with it.
-        const QString text = QString::number(*n);
-        if (decimal->text() == text)
-            Q_EMIT decimal->textChanged(text);
-        else
-            decimal->setText(text);
+        setTextAndReact(decimal, QString::number(*n));
     });
     // The swatch starts on the colour the template will receive, which is the
     // #RRGGBB box (a module may start with the two boxes disagreeing).

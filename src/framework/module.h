@@ -97,6 +97,7 @@ struct Module {
 
     QString tabControl;  // inner tab control of the groups, e.g. "SSTab9"; empty: frames
     int actionsGroup = -1; // the group holding the code box and the buttons; -1: above the groups
+    bool frameActions = false; // above the groups, the code box and buttons in a frame of their own
     QList<Group> groups;
     QList<Field> fields; // in layout order
 

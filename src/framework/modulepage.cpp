@@ -1,6 +1,7 @@
 #include "framework/modulepage.h"
 
 #include "core/datafile.h"
+#include "framework/boxes.h"
 #include "framework/colourpair.h"
 #include "framework/dialogs.h"
 #include "framework/engine.h"
@@ -61,6 +62,12 @@ ModulePage::ModulePage(const Module &module, QWidget *parent)
         m_code->setMinimumHeight(140);
         actions->addWidget(m_code, actions->rowCount(), 0, 1, -1);
         actions->addLayout(row, actions->rowCount(), 0, 1, -1);
+    } else if (module.frameActions) {
+        m_actionsFrame = new QGroupBox(this);
+        auto *framed = new QVBoxLayout(m_actionsFrame);
+        framed->addWidget(m_code);
+        framed->addLayout(row);
+        outer->addWidget(m_actionsFrame);
     } else {
         m_code->setMaximumHeight(120);
         outer->addWidget(m_code);
@@ -259,12 +266,7 @@ void ModulePage::setText(const QString &name, const QString &text)
 {
     QWidget *w = m_boxes.value(name);
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
-        // The change reaction runs even when the text stays the same, so a
-        // decimal colour box that disagreed with its #RRGGBB box brings it along.
-        if (e->text() == text)
-            Q_EMIT e->textChanged(text);
-        else
-            e->setText(text);
+        setTextAndReact(e, text);
     } else if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
         e->setPlainText(text);
     } else if (auto *c = qobject_cast<QComboBox *>(w)) {

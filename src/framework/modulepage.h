@@ -9,6 +9,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class QGridLayout;
+class QGroupBox;
 
 namespace lanqi {
 
@@ -30,6 +31,8 @@ public:
     // The grid of a group (or of the area below the groups, -1), for hooks that
     // add controls of their own.
     QGridLayout *groupGrid(int group) const { return m_grids.value(group); }
+    // The frame around the code box and the buttons (Module::frameActions).
+    QGroupBox *actionsFrame() const { return m_actionsFrame; }
 
     void runAction(int index);
     void preview();
@@ -52,6 +55,7 @@ private:
     QHash<int, QPushButton *> m_buttons;
     QHash<int, QGridLayout *> m_grids;
     QPlainTextEdit *m_code = nullptr;
+    QGroupBox *m_actionsFrame = nullptr;
 };
 
 } // namespace lanqi

@@ -140,8 +140,7 @@ void pickPicture(ModulePage &page, const QString &field)
 // so that the picture shows the page and nothing around it.
 Outcome renderPage(const Module &m, const Values &values)
 {
-    QString page = previewSkeleton();
-    replaceAll(page, QString::fromUtf16(SkeletonMarker), templateText(m));
+    QString page = pageWithCode(templateText(m));
     replaceAll(page, QStringLiteral("<!DOCTYPE html>"),
                QStringLiteral("<style>BODY{ border:0px; overflow:hidden; }</style><!DOCTYPE html>"));
     return substituteText(m, values, page);
@@ -206,7 +205,6 @@ void layOutProductBlock(ModulePage &page)
 
 void setUp(ModulePage &page)
 {
-    frameCodeAndButtons(page);
     layOutProductBlock(page);
     for (const auto &f : page.module().fields)
         if (f.group == PictureGroup && f.kind == FieldKind::MultiLine)
@@ -267,6 +265,7 @@ Module makeDesc1()
     }
     m.previewArmsTimer = false;
     m.groups = {Group{}, Group{}};
+    m.frameActions = true;
 
     // The product block.
     m.fields << box(rtb1(15), {}, QStringLiteral("商品名称/CLOTHINGPARAMETERS"), ProductGroup)

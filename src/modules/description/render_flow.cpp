@@ -2,6 +2,7 @@
 
 #include "core/datafile.h"
 #include "core/workfolder.h"
+#include "framework/boxes.h"
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
@@ -13,13 +14,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -163,10 +162,7 @@ void setRenderSignal(const QString &text)
         resetRenderButtons();
         return;
     }
-    if (box->text() == text)
-        Q_EMIT box->textChanged(text);
-    else
-        box->setText(text);
+    setTextAndReact(box, text);
 }
 
 void resetRenderButtons()
@@ -217,21 +213,6 @@ void clearGrid(QGridLayout *grid)
             delete w;
         delete item;
     }
-}
-
-QGroupBox *frameCodeAndButtons(ModulePage &page)
-{
-    auto *outer = qobject_cast<QVBoxLayout *>(page.layout());
-    auto *frame = new QGroupBox(&page);
-    auto *inner = new QVBoxLayout(frame);
-    // The page builder puts the code box first and the button row second.
-    QLayoutItem *code = outer->takeAt(0);
-    QLayoutItem *row = outer->takeAt(0);
-    inner->addWidget(code->widget());
-    delete code;
-    inner->addLayout(row->layout());
-    outer->insertWidget(0, frame);
-    return frame;
 }
 
 } // namespace lanqi

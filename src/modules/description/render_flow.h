@@ -12,7 +12,6 @@
 #include <QString>
 
 class QGridLayout;
-class QGroupBox;
 class QWidget;
 namespace lanqi {
 
@@ -59,12 +58,8 @@ T *findDescriptionControl(const QString &name)
     return qobject_cast<T *>(findDescriptionControl(name));
 }
 
-// Layout helpers for pages that lay their boxes out like their output.
-// Takes every item out of the grid; the caption labels the page builder made
+// For pages that lay their boxes out like their output: takes every item out of the grid; the caption labels the page builder made
 // (they have no object name) go, the named controls stay for placing anew.
 void clearGrid(QGridLayout *grid);
-// Puts the code box and the row of action buttons into a frame of their own at
-// the top of the page, and returns the frame.
-QGroupBox *frameCodeAndButtons(ModulePage &page);
 
 } // namespace lanqi

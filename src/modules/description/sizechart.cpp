@@ -143,9 +143,8 @@ void layOutTools(ModulePage &page, QGroupBox *codeFrame)
 
 void setUp(ModulePage &page)
 {
-    QGroupBox *codeFrame = frameCodeAndButtons(page);
     layOutChart(page);
-    layOutTools(page, codeFrame);
+    layOutTools(page, page.actionsFrame());
 
     // Choosing a quality here chooses it on 描述一's list too, which is the one
     // every save reads.
@@ -190,6 +189,7 @@ Module makeSizeChart()
     custom(RenderButton, QStringLiteral("生成图片"), [](ModulePage &page) { requestRender(page, RenderButton); },
            true);
     m.groups = {Group{}};
+    m.frameActions = true;
 
     auto field = [&m](int i, const QString &defaultText, const QString &search) {
         Field f;
