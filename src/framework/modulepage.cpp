@@ -63,6 +63,7 @@ ModulePage::ModulePage(const Module &module, QWidget *parent)
         actions->addWidget(m_code, actions->rowCount(), 0, 1, -1);
         actions->addLayout(row, actions->rowCount(), 0, 1, -1);
     } else if (module.frameActions) {
+        m_code->setMaximumHeight(120);
         m_actionsFrame = new QGroupBox(this);
         auto *framed = new QVBoxLayout(m_actionsFrame);
         framed->addWidget(m_code);
