@@ -14,7 +14,7 @@ QString newsPanelPage()
                "<div style=\"width:540px;height:328px;overflow:hidden;position:relative\">\r\n"
                "<iframe src=\"%1\" width=\"1280\" height=\"800\" scrolling=\"no\" frameborder=\"0\"></iframe>\r\n"
                "</div></td></tr></table>\r\n</body></html>")
-        .arg(Settings::text(QString::fromLatin1(keys::NewsPage)).toHtmlEscaped());
+        .arg(Settings::text(keys::NewsPage).toHtmlEscaped());
 }
 
 QString navigationStartPage()

@@ -1,35 +1,48 @@
 #pragma once
 // Every outside address and every secret is a setting with a built-in default,
-// kept in an INI file (--settings FILE picks another one).
+// kept in an INI file (--settings FILE picks another one). A key carries its
+// own default, so each part of the program declares its keys where it uses
+// them and no central table grows with every feature.
 #include <QString>
-#include <QVariant>
 
 namespace lanqi {
+
+struct SettingKey {
+    const char *name;
+    const char16_t *builtIn;
+    QString key() const { return QString::fromLatin1(name); }
+    QString builtInDefault() const { return QString::fromUtf16(builtIn); }
+};
 
 class Settings {
 public:
     static void setFile(const QString &path);
     static QString file();
-    // The configured value, or the built-in default registered for the key.
-    static QString text(const QString &key);
-    static void setText(const QString &key, const QString &value);
-    static QString builtInDefault(const QString &key);
+    // The configured value, or the key's built-in default.
+    static QString text(const SettingKey &key);
+    static void setText(const SettingKey &key, const QString &value);
 };
 
 namespace keys {
 // Host of the shop-page scripts and styles that the preview page loads.
-inline constexpr const char *AssetHost = "preview/assetHost";
+inline constexpr SettingKey AssetHost{"preview/assetHost", u"https://g.alicdn.com"};
 // The maker's news page framed on the home tab.
-inline constexpr const char *NewsPage = "web/newsPage";
+inline constexpr SettingKey NewsPage{"web/newsPage", u"https://www.lanqi-soft.com/news/client.htm"};
 // Built-in sample pictures offered by "保存素材" and the material download.
-inline constexpr const char *Top9LeftArrow = "samples/top9LeftArrow";
-inline constexpr const char *Top9RightArrow = "samples/top9RightArrow";
-inline constexpr const char *Top9Cart = "samples/top9Cart";
+inline constexpr SettingKey Top9LeftArrow{
+    "samples/top9LeftArrow", u"https://img.alicdn.com/imgextra/i1/1712385001/TB2lanqiLeftArrow_!!1712385001.png"};
+inline constexpr SettingKey Top9RightArrow{
+    "samples/top9RightArrow", u"https://img.alicdn.com/imgextra/i2/1712385001/TB2lanqiRightArrow_!!1712385001.png"};
+inline constexpr SettingKey Top9Cart{
+    "samples/top9Cart", u"https://img.alicdn.com/imgextra/i3/1712385001/TB2lanqiCart_!!1712385001.png"};
 // The size chart's material pack, the maker's material page and the tutorial
 // site's search page that "更多素材" opens beside it.
-inline constexpr const char *MaterialPack = "web/materialPack";
-inline constexpr const char *MaterialPage = "web/materialPage";
-inline constexpr const char *TutorialSearch = "web/tutorialSearch";
+inline constexpr SettingKey MaterialPack{"web/materialPack",
+                                         u"https://www.lanqi-soft.com/web/www1/uplink/20130927204724896.rar"};
+inline constexpr SettingKey MaterialPage{"web/materialPage", u"https://www.lanqi-soft.com/webshow/down.asp"};
+inline constexpr SettingKey TutorialSearch{
+    "web/tutorialSearch",
+    u"https://jiaocheng.lanqi-soft.com/search.asp?keyword=%E6%B7%98%E5%AE%9D%E8%A3%85%E4%BF%AE%E7%B4%A0%E6%9D%90"};
 } // namespace keys
 
 } // namespace lanqi

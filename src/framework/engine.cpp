@@ -51,7 +51,7 @@ QString templateText(const Module &module)
 
 QString previewSkeleton()
 {
-    static const QString builtIn = Settings::builtInDefault(keys::AssetHost);
+    static const QString builtIn = keys::AssetHost.builtInDefault();
     QString page = resourceText(QStringLiteral("skeleton.html"));
     const QString host = Settings::text(keys::AssetHost);
     if (host != builtIn)

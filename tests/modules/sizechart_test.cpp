@@ -170,9 +170,9 @@ void SizeChartTest::materialButtons()
 {
     const QString page = QStringLiteral("http://127.0.0.1:9/webshow/down.asp");
     const QString search = QStringLiteral("http://127.0.0.1:9/search?q=1");
-    Settings::setText(QString::fromLatin1(keys::MaterialPage), page);
-    Settings::setText(QString::fromLatin1(keys::TutorialSearch), search);
-    Settings::setText(QString::fromLatin1(keys::MaterialPack), QStringLiteral("http://127.0.0.1:9/uplink/pack.rar"));
+    Settings::setText(keys::MaterialPage, page);
+    Settings::setText(keys::TutorialSearch, search);
+    Settings::setText(keys::MaterialPack, QStringLiteral("http://127.0.0.1:9/uplink/pack.rar"));
 
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");

@@ -11,6 +11,7 @@
 #include "modules/registry.h"
 #include "support/testsupport.h"
 
+#include <array>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -312,17 +313,16 @@ private Q_SLOTS:
     void saveMaterial_savesTheBuiltInSample_data()
     {
         QTest::addColumn<int>("row");
-        QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("left arrow") << 0 << QString::fromLatin1(keys::Top9LeftArrow) << QStringLiteral("left.png") << QSize(22, 84);
-        QTest::newRow("right arrow") << 1 << QString::fromLatin1(keys::Top9RightArrow) << QStringLiteral("right.png") << QSize(22, 84);
-        QTest::newRow("cart") << 2 << QString::fromLatin1(keys::Top9Cart) << QStringLiteral("cart.png") << QSize(55, 47);
+        QTest::newRow("left arrow") << 0 << QStringLiteral("left.png") << QSize(22, 84);
+        QTest::newRow("right arrow") << 1 << QStringLiteral("right.png") << QSize(22, 84);
+        QTest::newRow("cart") << 2 << QStringLiteral("cart.png") << QSize(55, 47);
     }
     void saveMaterial_savesTheBuiltInSample()
     {
         QFETCH(int, row);
-        QFETCH(QString, key);
+        const SettingKey key = std::array{keys::Top9LeftArrow, keys::Top9RightArrow, keys::Top9Cart}.at(row);
         QFETCH(QString, name);
         QFETCH(QSize, size);
         TinyHttp server;
@@ -372,7 +372,7 @@ private Q_SLOTS:
             QVERIFY(closed.listen(QHostAddress::LocalHost));
             address = QStringLiteral("http://127.0.0.1:%1/left.png").arg(closed.serverPort());
         }
-        Settings::setText(QString::fromLatin1(keys::Top9LeftArrow), address);
+        Settings::setText(keys::Top9LeftArrow, address);
         const QString target = sandbox->path(QStringLiteral("old.png"));
         QFile old(target);
         QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
@@ -396,7 +396,7 @@ private Q_SLOTS:
     {
         TinyHttp server;
         QVERIFY(server.listening());
-        Settings::setText(QString::fromLatin1(keys::Top9Cart), server.url(QStringLiteral("/cart.png")));
+        Settings::setText(keys::Top9Cart, server.url(QStringLiteral("/cart.png")));
         button(7)->click();
         QCOMPARE(dialogs->shown.size(), 1);
         QCOMPARE(dialogs->shown.first().kind, QStringLiteral("save"));

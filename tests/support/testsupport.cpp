@@ -111,8 +111,8 @@ Sandbox::Sandbox()
     WorkFolder::setOverride(m_dir.filePath(QStringLiteral("work")));
     WorkFolder::ensure();
     Settings::setFile(m_dir.filePath(QStringLiteral("lanqi.ini")));
-    Settings::setText(QString::fromLatin1(keys::AssetHost), QStringLiteral("http://127.0.0.1:9"));
-    Settings::setText(QString::fromLatin1(keys::NewsPage), QStringLiteral("http://127.0.0.1:9/news.htm"));
+    Settings::setText(keys::AssetHost, QStringLiteral("http://127.0.0.1:9"));
+    Settings::setText(keys::NewsPage, QStringLiteral("http://127.0.0.1:9/news.htm"));
     blockOutsideRequests();
 }
 

@@ -45,13 +45,13 @@ const QStringList &sizes()
 
 void downloadPack(ModulePage &page)
 {
-    FileDownload::start(QUrl(Settings::text(QString::fromLatin1(keys::MaterialPack))), page.button(PackButton));
+    FileDownload::start(QUrl(Settings::text(keys::MaterialPack)), page.button(PackButton));
 }
 
 void openMoreMaterials(ModulePage &)
 {
-    QDesktopServices::openUrl(QUrl(Settings::text(QString::fromLatin1(keys::MaterialPage))));
-    QDesktopServices::openUrl(QUrl(Settings::text(QString::fromLatin1(keys::TutorialSearch))));
+    QDesktopServices::openUrl(QUrl(Settings::text(keys::MaterialPage)));
+    QDesktopServices::openUrl(QUrl(Settings::text(keys::TutorialSearch)));
 }
 
 // The template already hides the body's border and scroll bars.

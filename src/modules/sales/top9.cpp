@@ -44,7 +44,7 @@ struct MaterialRow {
     const char16_t *label;
     const char16_t *hint;
     const char16_t *search;
-    const char *sampleKey;
+    SettingKey sampleKey;
 };
 
 const MaterialRow materials[] = {
@@ -148,7 +148,7 @@ Module makeTop9()
         field.name = box(FirstMaterial + i);
         field.label = QString::fromUtf16(row.label);
         // The box starts on the sample that its button saves.
-        field.defaultText = Settings::text(QString::fromLatin1(row.sampleKey));
+        field.defaultText = Settings::text(row.sampleKey);
         field.group = colourGroup;
         field.hint = QString::fromUtf16(row.hint);
         field.sideButton = 5 + i;
@@ -161,7 +161,7 @@ Module makeTop9()
         save.caption = QStringLiteral("保存素材");
         save.inRow = false;
         const int index = save.index;
-        const QString key = QString::fromLatin1(row.sampleKey);
+        const SettingKey key = row.sampleKey;
         // Always the sample itself: the box may already hold the user's own
         // copy, and saving that back would offer nothing new.
         save.run = [index, key](ModulePage &page) {
