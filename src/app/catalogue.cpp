@@ -1,72 +1,51 @@
 #include "app/catalogue.h"
 
+#include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
-#include "modules/registry.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextOption>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace lanqi {
 
 namespace {
 
-struct InnerTab {
-    QString caption;
-    QString id; // empty: the select page
-};
-
+// The inner tab controls of the main tabs. The module tabs in them come from
+// the modules' placements; a control with a select page shows it first.
 struct InnerControl {
     QString name;
     int outer;
-    QList<InnerTab> tabs;
-    bool previewsModules; // selecting a module tab previews it
+    QString selectCaption; // empty: no select page
 };
 
 const QList<InnerControl> &innerControls()
 {
     static const QList<InnerControl> table = {
-        {QStringLiteral("SSTab2"), 1, {{QStringLiteral("样式选择"), {}}, {QStringLiteral("样式一"), QStringLiteral("carousel")}}, true},
-        {QStringLiteral("SSTab15"), 3, {{QStringLiteral("规格表生成"), QStringLiteral("sizechart")}, {QStringLiteral("描述一"), QStringLiteral("desc1")}}, false},
-        {QStringLiteral("SSTab14"), 4, {{QStringLiteral("旺旺代码生成"), QStringLiteral("wangwang")}, {QStringLiteral("客服模块生成"), QStringLiteral("service")}}, false},
-        {QStringLiteral("SSTab13"), 5, {{QStringLiteral("模块选择"), {}}, {QStringLiteral("青色玫红"), QStringLiteral("combo")}}, true},
-        {QStringLiteral("SSTab4"), 6, {{QStringLiteral("模块选择"), {}}, {QStringLiteral("TOP9热销榜"), QStringLiteral("top9")}, {QStringLiteral("8图热销推荐"), QStringLiteral("hot8")}}, true},
-        {QStringLiteral("SSTab3"), 7, {{QStringLiteral("模块选择"), {}}, {QStringLiteral("3图切换"), QStringLiteral("switch3")}, {QStringLiteral("20图切换"), QStringLiteral("switch20")}, {QStringLiteral("15图切换"), QStringLiteral("switch15")}, {QStringLiteral("5图变色"), QStringLiteral("color5")}, {QStringLiteral("12图放大"), QStringLiteral("zoom12")}}, true},
-        {QStringLiteral("SSTab12"), 8, {{QStringLiteral("模块选择"), {}}, {QStringLiteral("仿聚划算"), QStringLiteral("groupbuy")}}, true},
-        {QStringLiteral("SSTab16"), 9, {{QStringLiteral("店招生成"), QStringLiteral("shopsign")}, {QStringLiteral("固定背景"), QStringLiteral("fixedbg")}, {QStringLiteral("文字滚动"), QStringLiteral("marquee")}}, false},
+        {QStringLiteral("SSTab2"), 1, QStringLiteral("样式选择")},
+        {QStringLiteral("SSTab15"), 3, {}},
+        {QStringLiteral("SSTab14"), 4, {}},
+        {QStringLiteral("SSTab13"), 5, QStringLiteral("模块选择")},
+        {QStringLiteral("SSTab4"), 6, QStringLiteral("模块选择")},
+        {QStringLiteral("SSTab3"), 7, QStringLiteral("模块选择")},
+        {QStringLiteral("SSTab12"), 8, QStringLiteral("模块选择")},
+        {QStringLiteral("SSTab16"), 9, {}},
     };
     return table;
 }
 
-struct Entry {
-    QString inner;
-    int tab;
-    QString caption;
-};
-
-// Select entries by index i: Image4(i) and Command15(i).
-const QList<Entry> &entries()
+const InnerControl *innerControl(const QString &name)
 {
-    static const QList<Entry> table = {
-        {QStringLiteral("SSTab2"), 1, QStringLiteral("样式一")},
-        {QStringLiteral("SSTab3"), 1, QStringLiteral("3图切换")},
-        {QStringLiteral("SSTab3"), 2, QStringLiteral("20图切换")},
-        {QStringLiteral("SSTab4"), 1, QStringLiteral("TOP9热销榜")},
-        {QStringLiteral("SSTab3"), 3, QStringLiteral("15图切换")},
-        {QStringLiteral("SSTab3"), 4, QStringLiteral("5图变色")},
-        {QStringLiteral("SSTab3"), 5, QStringLiteral("12图放大")},
-        {QStringLiteral("SSTab4"), 2, QStringLiteral("8图热销推荐")},
-        {QStringLiteral("SSTab12"), 1, QStringLiteral("仿聚划算")},
-        {QStringLiteral("SSTab13"), 1, QStringLiteral("青色玫红")},
-    };
-    return table;
+    for (const auto &c : innerControls())
+        if (c.name == name)
+            return &c;
+    return nullptr;
 }
 
 const QStringList &mainCaptions()
@@ -76,6 +55,11 @@ const QStringList &mainCaptions()
         QStringLiteral("客服生成"), QStringLiteral("套餐搭配"), QStringLiteral("热销模块"), QStringLiteral("产品展示"),
         QStringLiteral("团购模块"), QStringLiteral("其他模块"), QStringLiteral("更多DIY模块"), QStringLiteral("淘宝代码调试")};
     return captions;
+}
+
+QString tabCaption(const Module &m)
+{
+    return m.placement.tabCaption.isEmpty() ? m.caption : m.placement.tabCaption;
 }
 
 // The thumbnail of a select entry; a click opens the module like its button.
@@ -113,60 +97,112 @@ QWidget *notBuilt(const QString &caption)
     return label;
 }
 
+// What a main tab or an inner tab holds: a module or a registered page.
+struct Occupant {
+    QString id;
+    QString caption;
+    Placement placement;
+    const PageEntry *page = nullptr;
+};
+
+QList<Occupant> occupants(const QList<PageEntry> &pages)
+{
+    QList<Occupant> list;
+    for (const Module *m : allModules())
+        list.append({m->id, tabCaption(*m), m->placement, nullptr});
+    for (const auto &p : pages)
+        list.append({p.id, p.caption, p.placement, &p});
+    std::stable_sort(list.begin(), list.end(), [](const Occupant &a, const Occupant &b) {
+        return a.placement.innerIndex < b.placement.innerIndex;
+    });
+    return list;
+}
+
 } // namespace
 
-Catalogue::Catalogue(QWidget *mainWindow)
+Catalogue::Catalogue(QWidget *mainWindow, const QList<PageEntry> &shellPages)
     : QObject(mainWindow)
     , m_window(mainWindow)
+    , m_pages(shellPages + registeredPages())
 {
     m_main = new QTabWidget(mainWindow);
     m_main->setObjectName(QStringLiteral("SSTab1"));
+    const QList<Occupant> all = occupants(m_pages);
     for (int i = 0; i < mainCaptions().size(); ++i) {
         QWidget *content = nullptr;
         for (const auto &inner : innerControls())
             if (inner.outer == i)
                 content = buildInner(inner.name, i);
-        if (!content) {
-            if (i == 2)
-                content = modulePage(QStringLiteral("navcss"), mainCaptions().at(i));
-            else if (i == 10)
-                content = modulePage(QStringLiteral("diy"), mainCaptions().at(i));
-            else if (i == 11)
-                content = notBuilt(mainCaptions().at(i));
-            else
-                content = new QWidget; // the home page is put in by the main window
-        }
+        if (!content)
+            for (const auto &o : all)
+                if (o.placement.mainTab == i && o.placement.inner.isEmpty())
+                    content = holderFor(o.id, o.page);
+        if (!content)
+            content = notBuilt(mainCaptions().at(i));
         m_main->addTab(content, mainCaptions().at(i));
     }
+    ensureBuilt(m_main->currentWidget());
     connect(m_main, &QTabWidget::currentChanged, this, &Catalogue::onMainTab);
+}
+
+QWidget *Catalogue::holderFor(const QString &id, const PageEntry *page)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_slots.insert(holder, Slot{id, page, holder, nullptr});
+    m_holders.insert(id, holder);
+    return holder;
+}
+
+QWidget *Catalogue::ensureBuilt(QWidget *holder)
+{
+    auto it = m_slots.find(holder);
+    if (it == m_slots.end())
+        return nullptr;
+    if (!it->built) {
+        QWidget *content = nullptr;
+        if (it->page)
+            content = it->page->create();
+        else if (const Module *m = findModule(it->id))
+            content = new ModulePage(*m);
+        it->built = content;
+        holder->layout()->addWidget(content);
+    }
+    return it->built;
 }
 
 QWidget *Catalogue::buildInner(const QString &name, int outer)
 {
-    Q_UNUSED(outer);
     auto *tabs = new QTabWidget;
     tabs->setObjectName(name);
-    for (const auto &inner : innerControls()) {
-        if (inner.name != name)
-            continue;
-        for (const auto &tab : inner.tabs)
-            tabs->addTab(tab.id.isEmpty() ? selectPage(name) : modulePage(tab.id, tab.caption), tab.caption);
-    }
+    const InnerControl *control = innerControl(name);
+    if (!control->selectCaption.isEmpty())
+        tabs->addTab(selectPage(name), control->selectCaption);
+    for (const auto &o : occupants(m_pages))
+        if (o.placement.mainTab == outer && o.placement.inner == name)
+            tabs->addTab(holderFor(o.id, o.page), o.caption);
     connect(tabs, &QTabWidget::currentChanged, this, [this, tabs](int index) { onInnerTab(tabs, index); });
     return tabs;
 }
 
 QWidget *Catalogue::selectPage(const QString &innerName)
 {
+    QList<const Module *> entries;
+    for (const Module *m : allModules())
+        if (m->placement.inner == innerName && m->placement.selectEntry >= 0)
+            entries.append(m);
+    std::sort(entries.begin(), entries.end(),
+              [](const Module *a, const Module *b) { return a->placement.selectEntry < b->placement.selectEntry; });
+
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     int column = 0;
-    for (int i = 0; i < entries().size(); ++i) {
-        if (entries().at(i).inner != innerName)
-            continue;
-        auto *thumb = new Thumbnail(entries().at(i).caption, [this, i] { openEntry(i); });
+    for (const Module *m : entries) {
+        const int i = m->placement.selectEntry;
+        auto *thumb = new Thumbnail(tabCaption(*m), [this, i] { openEntry(i); });
         thumb->setObjectName(QStringLiteral("Image4(%1)").arg(i));
-        auto *button = new QPushButton(entries().at(i).caption);
+        auto *button = new QPushButton(tabCaption(*m));
         button->setObjectName(QStringLiteral("Command15(%1)").arg(i));
         connect(button, &QPushButton::clicked, this, [this, i] { openEntry(i); });
         grid->addWidget(thumb, 0, column, Qt::AlignHCenter);
@@ -178,23 +214,22 @@ QWidget *Catalogue::selectPage(const QString &innerName)
     return page;
 }
 
-QWidget *Catalogue::modulePage(const QString &id, const QString &caption)
+ModulePage *Catalogue::page(const QString &id)
 {
-    if (const Module *m = findModule(id))
-        return new ModulePage(*m);
-    return notBuilt(caption);
+    return qobject_cast<ModulePage *>(ensureBuilt(m_holders.value(id)));
 }
 
-ModulePage *Catalogue::page(const QString &id) const
-{
-    return m_main->findChild<ModulePage *>(QStringLiteral("page_") + id);
-}
+QWidget *Catalogue::widgetPage(const QString &id) { return ensureBuilt(m_holders.value(id)); }
 
 void Catalogue::openEntry(int i)
 {
-    const Entry &e = entries().at(i);
-    if (auto *tabs = m_main->findChild<QTabWidget *>(e.inner))
-        tabs->setCurrentIndex(e.tab);
+    for (const Module *m : allModules()) {
+        if (m->placement.selectEntry != i)
+            continue;
+        if (auto *tabs = m_main->findChild<QTabWidget *>(m->placement.inner))
+            tabs->setCurrentIndex(tabs->indexOf(m_holders.value(m->id)));
+        return;
+    }
 }
 
 void Catalogue::onMainTab(int index)
@@ -204,31 +239,32 @@ void Catalogue::onMainTab(int index)
         return;
     // Every page with a select page shows it again when visited.
     for (const auto &inner : innerControls())
-        if (inner.previewsModules)
+        if (!inner.selectCaption.isEmpty())
             if (auto *tabs = m_main->findChild<QTabWidget *>(inner.name))
                 tabs->setCurrentIndex(0);
-    if (index == 3)
-        centreDescriptionCells();
+    QWidget *shown = m_main->widget(index);
+    if (auto *tabs = qobject_cast<QTabWidget *>(shown))
+        shown = tabs->currentWidget();
+    ensureBuilt(shown);
 }
 
 void Catalogue::onInnerTab(QTabWidget *inner, int index)
 {
+    ensureBuilt(inner->widget(index));
     const QString name = inner->objectName();
     if (name == QLatin1String("SSTab15")) {
         closePreviewWindow(index == 0 ? PreviewWindowKind::Form3 : PreviewWindowKind::Form7);
         return;
     }
-    const InnerControl *control = nullptr;
-    for (const auto &c : innerControls())
-        if (c.name == name)
-            control = &c;
-    if (!control || !control->previewsModules)
+    const InnerControl *control = innerControl(name);
+    if (!control || control->selectCaption.isEmpty())
         return;
     if (index <= 0) {
         closePreviewWindows();
         return;
     }
-    if (ModulePage *p = page(control->tabs.value(index).id)) {
+    // A module tab of a page with a select page previews its module at once.
+    if (auto *p = qobject_cast<ModulePage *>(ensureBuilt(inner->widget(index)))) {
         for (const auto &b : p->module().buttons)
             if (b.action == Action::Preview) {
                 p->runAction(b.index);
@@ -237,21 +273,6 @@ void Catalogue::onInnerTab(QTabWidget *inner, int index)
         m_window->raise();
         m_window->activateWindow();
     }
-}
-
-void Catalogue::centreDescriptionCells()
-{
-    auto centre = [this](const QString &array, int from, int to) {
-        for (int i = from; i <= to; ++i)
-            if (auto *box = m_main->findChild<QPlainTextEdit *>(QStringLiteral("%1(%2)").arg(array).arg(i))) {
-                QTextOption option = box->document()->defaultTextOption();
-                option.setAlignment(Qt::AlignHCenter);
-                box->document()->setDefaultTextOption(option);
-            }
-    };
-    centre(QStringLiteral("RichTextBox11"), 5, 41);
-    for (int start : {18, 27, 36, 45})
-        centre(QStringLiteral("RichTextBox1"), start, start + 7);
 }
 
 } // namespace lanqi

@@ -1,6 +1,12 @@
 #pragma once
 // The two-level tab catalogue of the main window: the twelve main tabs, the
-// inner tab controls with their select pages, and the tab rules.
+// inner tab controls with their select pages, and the tab rules. Module pages
+// and the other registered pages are put where their placement says and are
+// built when first shown (or first asked for), so start-up does not grow with
+// the number of modules.
+#include "framework/pages.h"
+
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -14,22 +20,35 @@ class ModulePage;
 class Catalogue : public QObject {
     Q_OBJECT
 public:
-    explicit Catalogue(QWidget *mainWindow);
+    // Pages of the main window itself (the home page) come in shellPages.
+    Catalogue(QWidget *mainWindow, const QList<PageEntry> &shellPages);
     QTabWidget *mainTabs() const { return m_main; }
-    ModulePage *page(const QString &id) const;
+    // A module's page, built if it was not yet.
+    ModulePage *page(const QString &id);
+    // A registered page's widget, built if it was not yet.
+    QWidget *widgetPage(const QString &id);
     // Select entry i: the thumbnail Image4(i) or the button Command15(i).
     void openEntry(int i);
 
 private:
+    struct Slot {
+        QString id;
+        const PageEntry *page = nullptr; // null: a module
+        QWidget *holder = nullptr;
+        QWidget *built = nullptr;
+    };
+    QWidget *holderFor(const QString &id, const PageEntry *page);
     QWidget *buildInner(const QString &name, int outer);
     QWidget *selectPage(const QString &innerName);
-    QWidget *modulePage(const QString &id, const QString &caption);
+    QWidget *ensureBuilt(QWidget *holder);
     void onMainTab(int index);
     void onInnerTab(QTabWidget *inner, int index);
-    void centreDescriptionCells();
 
     QWidget *m_window;
     QTabWidget *m_main;
+    QList<PageEntry> m_pages;
+    QHash<QWidget *, Slot> m_slots; // by holder
+    QHash<QString, QWidget *> m_holders; // by id
 };
 
 } // namespace lanqi

@@ -5,9 +5,12 @@
 #include "app/scratchpages.h"
 #include "core/datafile.h"
 #include "core/workfolder.h"
-#include "framework/engine.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
 #include "framework/modulepage.h"
+#include "framework/dialogs.h"
 #include "framework/previewwindow.h"
+#include "framework/renderservice.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,7 +52,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("岚栖淘宝装修助手1.0.6"));
+    setWindowTitle(QString::fromUtf16(ProgramTitle) + versionText());
     setWindowIcon(programIcon());
     // Fixed single border, minimize button only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -57,29 +60,27 @@ MainWindow::MainWindow(QWidget *parent)
     setFixedSize(992, 680);
     setShell(this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    m_catalogue = new Catalogue(this);
-    layout->addWidget(m_catalogue->mainTabs());
-    QTabWidget *tabs = m_catalogue->mainTabs();
-    {
-        QSignalBlocker block(tabs);
-        QWidget *placeholder = tabs->widget(0);
-        tabs->removeTab(0);
-        delete placeholder;
-        tabs->insertTab(0, buildHomePage(), QStringLiteral("首页"));
-        tabs->setCurrentIndex(0);
-    }
-
-    // Shared hidden boxes: work box, skeleton, import and export paths.
+    // Shared hidden boxes: work box, skeleton, import and export paths, and
+    // the signal box that gives the "生成图片" buttons back.
     auto hiddenText = [this](const QString &name, const QString &text) {
         auto *box = new QPlainTextEdit(this);
         box->setObjectName(name);
         box->setPlainText(text);
         box->hide();
+        return box;
     };
-    hiddenText(QStringLiteral("RichTextBox1(1)"), QString());
+    m_workBox = hiddenText(QStringLiteral("RichTextBox1(1)"), QString());
     hiddenText(QStringLiteral("RichTextBox1(2)"), previewSkeleton());
+    auto *signal = new QLineEdit(QString::fromUtf16(RenderSignalDefault), this);
+    signal->setObjectName(QString::fromUtf16(RenderSignalBox));
+    signal->hide();
+    renderService().setSignalBox(signal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    const PageEntry home{QStringLiteral("home"), QStringLiteral("首页"), {0}, [this] { return buildHomePage(); }};
+    m_catalogue = new Catalogue(this, {home});
+    layout->addWidget(m_catalogue->mainTabs());
     m_importPath = new QLineEdit(this);
     m_importPath->setObjectName(QStringLiteral("路径"));
     m_importPath->hide();
@@ -118,22 +119,19 @@ void MainWindow::startUp()
 
 void MainWindow::writeScratchPages()
 {
-    struct Page {
-        QString file;
-        QString browser;
-        QString text;
-    };
-    const QList<Page> pages = {
-        {QStringLiteral("caidanGG.htm"), QStringLiteral("WebBrowser4"), newsPanelPage()},
-        {QStringLiteral("372810469.htm"), QStringLiteral("WebBrowser3"), navigationStartPage()},
-        {QStringLiteral("372810469a.htm"), QStringLiteral("WebBrowser2"), serviceStartPage()},
-    };
-    for (const auto &p : pages) {
-        const QString path = WorkFolder::file(p.file);
+    const QString news = WorkFolder::file(QStringLiteral("caidanGG.htm"));
+    QFile::remove(news);
+    writeTextFile(news, newsPanelPage());
+    if (auto *view = findChild<QWebEngineView *>(QStringLiteral("WebBrowser4")))
+        view->load(QUrl::fromLocalFile(news));
+    // The modules with a browser of their own show their default page from the
+    // start; their pages load it when they are first shown.
+    for (const Module *m : allModules()) {
+        if (m->tabPreview.startupFile.isEmpty())
+            continue;
+        const QString path = WorkFolder::file(m->tabPreview.startupFile);
         QFile::remove(path);
-        writeTextFile(path, p.text);
-        if (auto *view = findChild<QWebEngineView *>(p.browser))
-            view->load(QUrl::fromLocalFile(path));
+        writeTextFile(path, previewPage(*m, defaultValues(*m)).text);
     }
 }
 
@@ -172,11 +170,6 @@ QWidget *MainWindow::buildHomePage()
     info->addLayout(row);
     info->addStretch();
     layout->addLayout(info, 1);
-    // The start-up pages of the navigation and customer-service previews.
-    for (const char *name : {"WebBrowser3", "WebBrowser2"}) {
-        auto *view = viewerBrowser(QString::fromLatin1(name), this);
-        view->hide();
-    }
     return page;
 }
 

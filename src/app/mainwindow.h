@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -23,12 +24,13 @@ public:
 
     // Shell
     QWidget *mainWindow() override { return this; }
+    QPlainTextEdit *workBox() override { return m_workBox; }
     void armCleanupTimer() override;
     void setImportPath(const QString &path) override;
     void setExportPath(const QString &path) override;
 
     Catalogue *catalogue() const { return m_catalogue; }
-    ModulePage *modulePage(const QString &id) const;
+    ModulePage *modulePage(const QString &id) const; // built if it was not yet
     QTimer *cleanupTimer() const { return m_timer; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
 
@@ -38,7 +40,7 @@ public:
     void trayClicked();   // a left click on the icon
     void shutdown();      // "退出", or a close request other than the close box
 
-    static QString versionText() { return QStringLiteral("1.0.6"); }
+    static QString versionText() { return QStringLiteral(LANQI_VERSION); }
     static QString trayTip() { return QStringLiteral("岚栖淘宝装修助手:") + versionText(); }
 
 protected:
@@ -58,6 +60,7 @@ private:
     InputFilter *m_filter = nullptr;
     QLineEdit *m_importPath = nullptr;
     QLineEdit *m_exportPath = nullptr;
+    QPlainTextEdit *m_workBox = nullptr;
     bool m_shutDown = false;
 };
 

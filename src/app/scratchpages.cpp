@@ -17,14 +17,4 @@ QString newsPanelPage()
         .arg(Settings::text(keys::NewsPage).toHtmlEscaped());
 }
 
-QString navigationStartPage()
-{
-    return QStringLiteral("<html><head><meta charset=\"gb18030\"></head><body>导航CSS预览</body></html>");
-}
-
-QString serviceStartPage()
-{
-    return QStringLiteral("<html><head><meta charset=\"gb18030\"></head><body>客服模块预览</body></html>");
-}
-
 } // namespace lanqi

@@ -1,12 +1,9 @@
 #pragma once
-// The pages the start-up writes for the embedded browsers of the home tab, the
-// navigation CSS page and the customer-service page.
+// The news panel page the start-up writes for the home tab's browser.
 #include <QString>
 
 namespace lanqi {
 
 QString newsPanelPage();
-QString navigationStartPage();
-QString serviceStartPage();
 
 } // namespace lanqi

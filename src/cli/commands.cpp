@@ -4,8 +4,8 @@
 #include "core/datafile.h"
 #include "core/settings.h"
 #include "core/workfolder.h"
-#include "framework/engine.h"
-#include "modules/registry.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -128,7 +128,7 @@ int run(int argc, char *argv[], const QStringList &args)
         return command.isEmpty() ? 2 : 0;
     }
     if (command == QLatin1String("--version")) {
-        put(stdout, QStringLiteral("lanqi-cli 1.0.6\n"));
+        put(stdout, QStringLiteral("lanqi-cli " LANQI_VERSION "\n"));
         return 0;
     }
 
@@ -166,7 +166,7 @@ int run(int argc, char *argv[], const QStringList &args)
     }
 
     if (command == QLatin1String("template")) {
-        put(stdout, templateText(*m));
+        put(stdout, templateText(*m, defaultValues(*m)));
         return 0;
     }
     if (command == QLatin1String("export")) {

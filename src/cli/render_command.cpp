@@ -2,10 +2,10 @@
 
 #include "core/datafile.h"
 #include "core/workfolder.h"
-#include "framework/engine.h"
+#include "engine/engine.h"
 #include "framework/previewwindow.h"
-#include "modules/description/render_flow.h"
-#include "modules/registry.h"
+#include "framework/renderservice.h"
+#include "engine/registry.h"
 #include "render/image_files.h"
 #include "render/render_window.h"
 
@@ -51,12 +51,11 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
     const Module *m = findModule(id);
     if (!m)
         return fail(2, QStringLiteral("未知的模块：%1。用 lanqi-cli modules 查看可用的模块。").arg(id));
-    const RenderPageBuilder build = renderPageBuilder(id);
-    if (!build)
+    if (!m->renderPage)
         return fail(2, QStringLiteral("模块 %1 不能渲染成图片。可渲染的模块：desc1、sizechart。").arg(id));
     if (output.isEmpty())
         return fail(2, QStringLiteral("render 需要 -o OUT.jpg。"));
-    int jpegQuality = 80; // the start value of the quality list
+    int jpegQuality = RenderService::DefaultQuality;
     if (!quality.isEmpty()) {
         bool ok = false;
         jpegQuality = quality.toInt(&ok);
@@ -87,7 +86,7 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
         return fail(2, QStringLiteral("无法写入工作文件夹：%1").arg(WorkFolder::path()));
     const QString page = previewFilePath();
     QFile::remove(page);
-    if (!writeTextFile(page, build(*m, values).text))
+    if (!writeTextFile(page, m->renderPage(*m, values).text))
         return fail(2, QStringLiteral("无法写入文件：%1").arg(page));
 
     // The same window, page and picture files as the "生成图片" button; here

@@ -3,6 +3,8 @@
 // #RRGGBB box and a visible swatch that opens the colour chooser.
 #include <QLabel>
 
+#include <functional>
+
 class QLineEdit;
 
 namespace lanqi {
@@ -20,8 +22,11 @@ protected:
 };
 
 // Wires the three controls: a change of the decimal box updates the swatch and
-// the #RRGGBB box; a swatch click runs the chooser and writes the decimal box.
-// A decimal text that is not a usable colour number leaves both as they were.
-void bindColourPair(QLineEdit *decimal, QLineEdit *hex, Swatch *swatch);
+// the second box (hexText of the number, #RRGGBB or a declaration around it);
+// a swatch click runs the chooser, writes the decimal box and then runs
+// afterPick. A decimal text that is not a usable colour number leaves both as
+// they were.
+void bindColourPair(QLineEdit *decimal, QLineEdit *hex, Swatch *swatch,
+                    std::function<QString(qint32)> hexText, std::function<void()> afterPick = {});
 
 } // namespace lanqi

@@ -1,15 +1,18 @@
 #pragma once
 // The one page builder: lays out any module from its descriptor and runs its
-// actions through the engine, the dialog seam and the preview windows.
-#include "framework/module.h"
+// actions through the engine, the dialog seam and the preview windows (or the
+// browser on its own tab).
+#include "engine/module.h"
 
 #include <QHash>
 #include <QWidget>
 
-class QPlainTextEdit;
-class QPushButton;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QWebEngineView;
 
 namespace lanqi {
 
@@ -31,31 +34,62 @@ public:
     // The grid of a group (or of the area below the groups, -1), for hooks that
     // add controls of their own.
     QGridLayout *groupGrid(int group) const { return m_grids.value(group); }
-    // The frame around the code box and the buttons (Module::frameActions).
-    QGroupBox *actionsFrame() const { return m_actionsFrame; }
+    QWebEngineView *browser() const { return m_browser; }
+
+    // Shows or hides a control the rules name: a field with its caption, a
+    // frame (with its cover note), a button.
+    void setControlVisible(const QString &name, bool visible);
+    void setControlEnabled(const QString &name, bool enabled);
 
     void runAction(int index);
     void preview();
     void generate();
-    void copy();
+    void copy(const Button *button = nullptr);
     void importData();
     void exportData();
 
+Q_SIGNALS:
+    // A box of the page changed its text (after its own reactions ran).
+    void boxChanged(const QString &name);
+
 private:
+    // Layout (pagelayout.cpp).
+    void build();
     QWidget *buildGroups();
+    QWidget *buildGroup(int g);
     void addField(QGridLayout *grid, int &slot, int columns, const Field &f);
     QWidget *makeBox(const Field &f);
+    QWidget *makeChoice(const Field &f);
+    QWidget *frameAround(const Field &f, QWidget *editor);
     void addHidden(const QString &name, const QString &text, bool multiLine);
+    QWidget *buildTabPreview();
+    void wireReactions();
+    void watch(const QString &name, QWidget *box);
+    void onBoxChanged(const QString &name);
+    void applyEffect(const Effect &effect);
+
+    // Actions.
     void showOutcomeError(const Outcome &o);
     // The module's own work box, or the shared one of the main window.
     void setWorkText(const QString &text, bool shared = false);
+    bool showOnTab(const QString &page, bool fromGenerate);
+    void showCodeFrame(bool code);
+    void afterColourPick();
 
     const Module &m_module;
+    Values m_defaults;
     QHash<QString, QWidget *> m_boxes;
+    QHash<QString, QLabel *> m_labels;     // captions of fields, by field name
+    QHash<QString, QWidget *> m_controls;  // frames and other named controls
+    QHash<QString, QWidget *> m_covers;    // notes shown while a frame is hidden
     QHash<int, QPushButton *> m_buttons;
     QHash<int, QGridLayout *> m_grids;
     QPlainTextEdit *m_code = nullptr;
-    QGroupBox *m_actionsFrame = nullptr;
+    QWidget *m_actions = nullptr; // the code box and buttons
+    QWebEngineView *m_browser = nullptr;
+    QWidget *m_browserFrame = nullptr;
+    QWidget *m_cover = nullptr;
+    bool m_reacting = false;
 };
 
 } // namespace lanqi

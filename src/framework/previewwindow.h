@@ -1,7 +1,7 @@
 #pragma once
 // The preview windows: Form3 (maximized, resizable) and Form7 (fixed size),
 // each holding one silent browser WebBrowser1.
-#include "framework/module.h"
+#include "engine/module.h"
 #include "render/silent_page.h"
 
 #include <QWidget>

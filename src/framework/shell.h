@@ -2,6 +2,7 @@
 // What a module page needs from the main window it lives in.
 #include <QString>
 
+class QPlainTextEdit;
 class QWidget;
 
 namespace lanqi {
@@ -10,6 +11,8 @@ class Shell {
 public:
     virtual ~Shell() = default;
     virtual QWidget *mainWindow() = 0;
+    // The shared work box that holds the text between substitution steps.
+    virtual QPlainTextEdit *workBox() = 0;
     // Starts the scratch-file clean-up; a running countdown is left as it is.
     virtual void armCleanupTimer() = 0;
     virtual void setImportPath(const QString &path) = 0; // 路径

@@ -1,8 +1,8 @@
 // lanqi-cli render: the description modules as JPEG pictures, headless, and
 // the exit codes of what it refuses.
 #include "core/datafile.h"
-#include "framework/engine.h"
-#include "modules/registry.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
 
 #include "support/testsupport.h"
 

@@ -1,12 +1,13 @@
 // The shared pieces of every module page: the real file dialogs, the colour
 // pair and the page builder's import and export road.
+#include "core/colour.h"
 #include "core/datafile.h"
 #include "framework/colourpair.h"
-#include "framework/engine.h"
+#include "engine/engine.h"
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -81,7 +82,7 @@ private Q_SLOTS:
         test::ScriptedDialogs dialogs;
         QLineEdit decimal(QStringLiteral("0")), hex(QStringLiteral("#000000"));
         Swatch swatch;
-        bindColourPair(&decimal, &hex, &swatch);
+        bindColourPair(&decimal, &hex, &swatch, colourToHex);
 
         dialogs.colours.push_back(std::nullopt); // cancelled chooser: nothing changes
         Q_EMIT swatch.clicked();

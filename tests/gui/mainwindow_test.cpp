@@ -2,6 +2,8 @@
 // close box and the input filter.
 #include "app/catalogue.h"
 #include "app/mainwindow.h"
+#include "engine/registry.h"
+#include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "support/testsupport.h"
 
@@ -62,8 +64,12 @@ private Q_SLOTS:
         QCOMPARE(tabs->count(), 12);
         QCOMPARE(tabs->tabText(7), QStringLiteral("产品展示"));
         QCOMPARE(tabs->tabText(11), QStringLiteral("淘宝代码调试"));
-        for (const char *name : {"caidanGG.htm", "372810469.htm", "372810469a.htm"})
-            QVERIFY2(QFile::exists(sandbox->workFile(QString::fromLatin1(name))), name);
+        QVERIFY(QFile::exists(sandbox->workFile(QStringLiteral("caidanGG.htm"))));
+        for (const Module *m : allModules())
+            if (!m->tabPreview.startupFile.isEmpty())
+                QVERIFY2(QFile::exists(sandbox->workFile(m->tabPreview.startupFile)), qPrintable(m->id));
+        // Module pages are built when first shown, not at start-up.
+        QVERIFY(window->findChildren<ModulePage *>().isEmpty());
         QCOMPARE(window->cleanupTimer()->interval(), 5000);
         QVERIFY(window->cleanupTimer()->isActive());
     }
@@ -149,6 +155,7 @@ private Q_SLOTS:
 
     void rightClickAndMenuKey_areSwallowedEverywhere()
     {
+        QVERIFY(window->modulePage(QStringLiteral("switch3")));
         auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Text14(0)"));
         QVERIFY(edit);
         auto *view = window->findChild<QWebEngineView *>(QStringLiteral("WebBrowser4"));

@@ -2,9 +2,9 @@
 // start out disagreeing, the picture pickers and the batch import of numbered
 // picture files.
 #include "core/datafile.h"
-#include "framework/engine.h"
+#include "engine/engine.h"
 #include "framework/modulepage.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // substitution order, data files and pages, and the carousel's checks.
 #include "core/datafile.h"
 #include "app/mainwindow.h"
-#include "framework/engine.h"
+#include "engine/engine.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "core/workfolder.h"
 #include "framework/modulepage.h"
 #include "framework/shell.h"
-#include "modules/description/render_flow.h"
+#include "framework/renderservice.h"
 #include "render/render_window.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -27,9 +28,17 @@ namespace {
 
 class FakeShell : public Shell {
 public:
+    FakeShell()
+    {
+        signal.setText(QString::fromUtf16(RenderSignalDefault));
+        renderService().setSignalBox(&signal);
+    }
     QWidget window;
+    QPlainTextEdit work;
+    QLineEdit signal;
     QString exportPath;
     QWidget *mainWindow() override { return &window; }
+    QPlainTextEdit *workBox() override { return &work; }
     void armCleanupTimer() override {}
     void setImportPath(const QString &) override {}
     void setExportPath(const QString &path) override { exportPath = path; }
@@ -54,7 +63,7 @@ private Q_SLOTS:
 private:
     QPushButton *descButton() { return m_desc->button(5); }
     QPushButton *chartButton() { return m_chart->button(7); }
-    QString signalText() { return m_desc->text(QStringLiteral("Text18(71)")); }
+    QString signalText() { return m_shell->signal.text(); }
     bool questionAsked() const
     {
         for (const auto &s : m_dialogs->shown)
@@ -98,7 +107,7 @@ void RenderFlowTest::cleanup()
 
 void RenderFlowTest::cleanupTestCase()
 {
-    closeRenderWindow();
+    renderService().closeWindow();
     m_sandbox.reset();
 }
 
@@ -119,7 +128,7 @@ void RenderFlowTest::answeringNoWritesNoFile()
     QVERIFY(descButton()->isEnabled());
     QVERIFY(!QFile::exists(renderBitmapPath()));
     QCOMPARE(QDir(m_sandbox->path(QString())).entryList({QStringLiteral("*.jpg")}, QDir::Files), QStringList());
-    QVERIFY(!renderWindow()->lastCapture().isNull());
+    QVERIFY(!renderService().window()->lastCapture().isNull());
 }
 
 void RenderFlowTest::yesSavesAJpegAtTheLayoutWidthAndChosenQuality()
@@ -165,7 +174,7 @@ void RenderFlowTest::secondStartGivesTheFirstButtonBack()
     QCOMPARE(m_dialogs->shown.size(), 1);
     QVERIFY(chartButton()->isEnabled());
     // The picture is the chart's, a fraction of the description's height.
-    QVERIFY(renderWindow()->lastCapture().height() < 1200);
+    QVERIFY(renderService().window()->lastCapture().height() < 1200);
 }
 
 int main(int argc, char *argv[])

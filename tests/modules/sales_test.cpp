@@ -1,10 +1,10 @@
 // The sales modules: 8图热销推荐, 5图变色, 12图放大 and 仿聚划算.
 #include "core/colour.h"
 #include "core/datafile.h"
-#include "framework/engine.h"
+#include "engine/engine.h"
 #include "framework/modulepage.h"
 #include "modules/common/numerals.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/settings.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

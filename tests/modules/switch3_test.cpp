@@ -2,10 +2,10 @@
 // copy, the data file both ways, and the generated block in a real browser.
 #include "app/mainwindow.h"
 #include "core/datafile.h"
-#include "framework/engine.h"
+#include "engine/engine.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

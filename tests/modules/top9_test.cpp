@@ -3,12 +3,12 @@
 #include "core/datafile.h"
 #include "core/settings.h"
 #include "core/textcodec.h"
-#include "framework/engine.h"
+#include "engine/engine.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "modules/common/download.h"
 #include "modules/common/numerals.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <array>

@@ -2,20 +2,6 @@
 
 namespace lanqi {
 
-QList<Button> standardButtons(const QList<ActionSlot> &slots)
-{
-    QList<Button> buttons;
-    for (int i = 0; i < slots.size(); ++i) {
-        Button b;
-        b.index = i;
-        b.caption = slots.at(i).caption;
-        b.action = slots.at(i).action;
-        b.enabledAtStart = b.action != Action::Copy;
-        buttons.append(b);
-    }
-    return buttons;
-}
-
 Field colourField(const QString &label, const QString &decimal, const QString &hex,
                   const QString &swatch, const QString &decimalDefault, int group,
                   const QString &hexDefault)

@@ -1,15 +1,8 @@
 #pragma once
 // The parts most module descriptors share.
-#include "framework/module.h"
+#include "engine/engine.h"
 
 namespace lanqi {
-
-// The five scheme actions in the order a module's button table gives them.
-struct ActionSlot {
-    QString caption;
-    Action action;
-};
-QList<Button> standardButtons(const QList<ActionSlot> &slots);
 
 // A colour pair field.
 Field colourField(const QString &label, const QString &decimal, const QString &hex,

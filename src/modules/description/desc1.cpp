@@ -3,12 +3,13 @@
 // picture and fills its fourteen picture fields from a folder in one go.
 #include "core/substitution.h"
 #include "framework/dialogs.h"
-#include "framework/engine.h"
+#include "engine/engine.h"
 #include "framework/modulepage.h"
 #include "framework/shell.h"
 #include "modules/common/standard.h"
-#include "modules/description/render_flow.h"
-#include "modules/registry.h"
+#include "framework/renderservice.h"
+#include "modules/description/quality.h"
+#include "engine/registry.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -78,6 +79,18 @@ Field box(const QString &name, const QString &label, const QString &defaultText,
     f.kind = FieldKind::MultiLine;
     f.group = group;
     f.sideButton = picker;
+    // Addresses, pickers and headings one line tall; the detail texts two.
+    f.size = QSize(-1, picker >= 0 || name.startsWith(u"RichTextBox1(") ? 28 : 44);
+    return f;
+}
+
+// A box of the product block, placed as the description shows it.
+Field cellBox(const QString &name, const QString &defaultText, GridCell cell, QSize size, bool centred = false)
+{
+    Field f = box(name, {}, defaultText, ProductGroup);
+    f.cell = cell;
+    f.size = size;
+    f.centred = centred;
     return f;
 }
 
@@ -140,80 +153,17 @@ void pickPicture(ModulePage &page, const QString &field)
 // so that the picture shows the page and nothing around it.
 Outcome renderPage(const Module &m, const Values &values)
 {
-    QString page = pageWithCode(templateText(m));
+    QString page = pageWithCode(templateText(m, values));
     replaceAll(page, QStringLiteral("<!DOCTYPE html>"),
                QStringLiteral("<style>BODY{ border:0px; overflow:hidden; }</style><!DOCTYPE html>"));
     return substituteText(m, values, page);
 }
 
-void sizeBox(QWidget *w, int width, int height)
-{
-    if (auto *edit = qobject_cast<QPlainTextEdit *>(w)) {
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        if (height <= 28) // one line tall: an address reads better cut than wrapped
-            edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    }
-    if (width > 0)
-        w->setFixedWidth(width);
-    w->setFixedHeight(height);
-}
-
-// The product block as the description shows it: the name and parameter texts,
-// then the four index tables, each a title over a row of grade words over a
-// row of marks; the colours and the picture quality below.
-void layOutProductBlock(ModulePage &page)
-{
-    QGridLayout *grid = page.groupGrid(ProductGroup);
-    clearGrid(grid);
-    int row = 0;
-    for (int name : {15, 16}) {
-        const QString text = name == 15 ? rtb11(73) : rtb11(74);
-        sizeBox(page.box(rtb1(name)), -1, 28);
-        sizeBox(page.box(text), -1, 48);
-        grid->addWidget(page.box(rtb1(name)), row++, 0, 1, 9);
-        grid->addWidget(page.box(text), row++, 0, 1, 9);
-    }
-    for (int t = 0; t < indexTables().size(); ++t) {
-        const int first = indexTables().at(t).title;
-        const int top = row + (t / 2) * 3;
-        const int left = (t % 2) * 5;
-        sizeBox(page.box(rtb1(first)), -1, 28);
-        grid->addWidget(page.box(rtb1(first)), top, left, 1, 4);
-        for (int i = 0; i < 4; ++i) {
-            for (int r : {1, 2}) {
-                QWidget *cell = page.box(rtb1(first + r * 4 - 3 + i));
-                sizeBox(cell, 64, 28);
-                grid->addWidget(cell, top + r, left + i);
-            }
-        }
-    }
-    row += 6;
-    grid->setColumnMinimumWidth(4, 16);
-
-    auto *colours = new QHBoxLayout;
-    for (const auto &f : page.module().fields) {
-        if (f.group != ProductGroup || (f.kind != FieldKind::Colour && f.kind != FieldKind::Combo))
-            continue;
-        colours->addWidget(new QLabel(f.label));
-        colours->addWidget(f.kind == FieldKind::Colour ? page.findChild<QWidget *>(f.swatchName) : page.box(f.name));
-        colours->addSpacing(16);
-    }
-    colours->addStretch();
-    grid->addLayout(colours, row, 0, 1, 9);
-}
-
 void setUp(ModulePage &page)
 {
-    layOutProductBlock(page);
-    for (const auto &f : page.module().fields)
-        if (f.group == PictureGroup && f.kind == FieldKind::MultiLine)
-            sizeBox(page.box(f.name), -1, f.sideButton >= 0 || f.name.startsWith(u"RichTextBox1(") ? 28 : 44);
-
-    if (auto *signal = qobject_cast<QLineEdit *>(page.box(QString::fromUtf16(RenderSignalBox))))
-        QObject::connect(signal, &QLineEdit::textChanged, &page, [] { resetRenderButtons(); });
-
-    page.box(ExtensionList)->setMaximumWidth(80);
+    // A gap between the index tables of the left and the right column.
+    page.groupGrid(ProductGroup)->setColumnMinimumWidth(4, 16);
+    bindPictureQuality(page, QStringLiteral("Combo7(0)"), QualityList::Shown);
     // A click in the extension list names the pictures again, once there is a
     // folder to name them after.
     if (auto *list = qobject_cast<QComboBox *>(page.box(ExtensionList)))
@@ -225,26 +175,27 @@ void setUp(ModulePage &page)
 
 Module makeDesc1()
 {
-    Module m;
-    m.id = QStringLiteral("desc1");
-    m.caption = QStringLiteral("描述一");
-    m.templateFile = QStringLiteral("desc1.html");
-    m.templateBox = rtb11(76);
-    m.codeBox = rtb11(75);
-    m.codeBoxInitial = QStringLiteral("代码生成区");
-    m.buttonArray = QStringLiteral("Command33");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
+    Module m = openModule({.id = QStringLiteral("desc1"),
+                           .caption = QStringLiteral("描述一"),
+                           .templateFile = QStringLiteral("desc1.html"),
+                           .templateBox = rtb11(76),
+                           .codeBox = rtb11(75),
+                           .codeBoxInitial = QStringLiteral("代码生成区"),
+                           .buttonArray = QStringLiteral("Command33")},
+                          {{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导出"), Action::Export},
                                  {QStringLiteral("导入"), Action::Import}});
+    m.placement = {3, QStringLiteral("SSTab15"), 1};
     {
         Button b;
         b.index = RenderButton;
         b.caption = QStringLiteral("生成图片");
-        b.run = [](ModulePage &page) { requestRender(page, RenderButton); };
+        b.action = Action::Render;
         m.buttons.append(b);
     }
+    m.renderPage = renderPage;
     const QStringList pictures = pictureFields();
     for (int k = 0; k < pictures.size(); ++k) {
         Button b;
@@ -267,35 +218,46 @@ Module makeDesc1()
     m.groups = {Group{}, Group{}};
     m.frameActions = true;
 
-    // The product block.
-    m.fields << box(rtb1(15), {}, QStringLiteral("商品名称/CLOTHINGPARAMETERS"), ProductGroup)
-             << box(rtb11(73), {}, QStringLiteral("这里输入文字！建议中文不要超过15个字，英文不要超过30个字！"), ProductGroup)
-             << box(rtb1(16), {}, QStringLiteral("服装参数/CLOTHINGPARAMETERS"), ProductGroup)
-             << box(rtb11(74), {}, QStringLiteral("这里输入文字！建议中文不要超过75个字，英文不要超过150个字！"), ProductGroup);
-    for (const auto &t : indexTables()) {
-        m.fields << box(rtb1(t.title), {}, t.heading, ProductGroup);
+    // The product block as the description shows it: the name and parameter
+    // texts, then the four index tables, each a title over a row of grade words
+    // over a row of marks (two tables side by side), the colours and the
+    // picture quality below.
+    m.fields << cellBox(rtb1(15), QStringLiteral("商品名称/CLOTHINGPARAMETERS"), {0, 0, 1, 9}, {-1, 28})
+             << cellBox(rtb11(73), QStringLiteral("这里输入文字！建议中文不要超过15个字，英文不要超过30个字！"),
+                        {1, 0, 1, 9}, {-1, 48})
+             << cellBox(rtb1(16), QStringLiteral("服装参数/CLOTHINGPARAMETERS"), {2, 0, 1, 9}, {-1, 28})
+             << cellBox(rtb11(74), QStringLiteral("这里输入文字！建议中文不要超过75个字，英文不要超过150个字！"),
+                        {3, 0, 1, 9}, {-1, 48});
+    for (int t = 0; t < indexTables().size(); ++t) {
+        const IndexTable &table = indexTables().at(t);
+        const int top = 4 + (t / 2) * 3;
+        const int left = (t % 2) * 5;
+        m.fields << cellBox(rtb1(table.title), table.heading, {top, left, 1, 4}, {-1, 28});
         for (int i = 0; i < 4; ++i)
-            m.fields << box(rtb1(t.title + 1 + i), {}, t.grades.at(i), ProductGroup);
+            m.fields << cellBox(rtb1(table.title + 1 + i), table.grades.at(i), {top + 1, left + i}, {64, 28}, true);
         for (int i = 0; i < 4; ++i)
-            m.fields << box(rtb1(t.title + 5 + i), {}, QStringLiteral("√"), ProductGroup);
+            m.fields << cellBox(rtb1(table.title + 5 + i), QStringLiteral("√"), {top + 2, left + i}, {64, 28}, true);
     }
     // Both pairs start with the boxes disagreeing: the template gets black while
     // the decimal boxes, and so the data file, hold #F491D9.
-    m.fields << colourField(QStringLiteral("字体颜色:"), QStringLiteral("Text18(67)"), QStringLiteral("Text18(68)"),
-                            QStringLiteral("Label34(89)"), QStringLiteral("14258676"), ProductGroup,
-                            QStringLiteral("#000000"))
-             << colourField(QStringLiteral("边框颜色:"), QStringLiteral("Text18(69)"), QStringLiteral("Text18(70)"),
-                            QStringLiteral("Label34(87)"), QStringLiteral("14258676"), ProductGroup,
-                            QStringLiteral("#000000"));
+    Field fontColour = colourField(QStringLiteral("字体颜色:"), QStringLiteral("Text18(67)"),
+                                   QStringLiteral("Text18(68)"), QStringLiteral("Label34(89)"),
+                                   QStringLiteral("14258676"), ProductGroup, QStringLiteral("#000000"));
+    fontColour.cell = {10, 1};
+    Field borderColour = colourField(QStringLiteral("边框颜色:"), QStringLiteral("Text18(69)"),
+                                     QStringLiteral("Text18(70)"), QStringLiteral("Label34(87)"),
+                                     QStringLiteral("14258676"), ProductGroup, QStringLiteral("#000000"));
+    borderColour.cell = {10, 3};
+    m.fields << fontColour << borderColour;
     {
         Field quality;
         quality.name = QStringLiteral("Combo7(0)");
         quality.label = QStringLiteral("生成的图片质量:");
         quality.kind = FieldKind::Combo;
-        quality.items = {QStringLiteral("100"), QStringLiteral("90"), QStringLiteral("80"),
-                         QStringLiteral("70"),  QStringLiteral("60"), QStringLiteral("50")};
-        quality.defaultText = QStringLiteral("80");
+        quality.items = qualityItems();
+        quality.defaultText = QString::number(RenderService::DefaultQuality);
         quality.group = ProductGroup;
+        quality.cell = {10, 6, 1, 2};
         m.fields << quality;
     }
 
@@ -332,19 +294,15 @@ Module makeDesc1()
         extension.defaultText = QStringLiteral("jpg");
         extension.group = PictureGroup;
         extension.sideButton = BatchButton;
+        extension.size = QSize(80, -1);
         m.fields << extension;
     }
 
-    // Hidden boxes: the render signal box, shared with the size chart, and the
-    // folder of the last batch import.
-    Field signal;
-    signal.name = QString::fromUtf16(RenderSignalBox);
-    signal.defaultText = QString::fromUtf16(RenderSignalDefault);
-    signal.kind = FieldKind::Hidden;
+    // A hidden box: the folder of the last batch import.
     Field folder;
     folder.name = FolderBox;
     folder.kind = FieldKind::Hidden;
-    m.fields << signal << folder;
+    m.fields << folder;
 
     auto step = [&m](const QString &search, const QString &field) { m.steps.append(Step{search, field, {}}); };
     step(QStringLiteral("[产品信息]"), rtb1(10));
@@ -395,6 +353,5 @@ Module makeDesc1()
 } // namespace
 
 LANQI_REGISTER_MODULE("desc1", makeDesc1);
-static const bool lanqi_desc1_renders = registerRenderPage("desc1", &renderPage);
 
 } // namespace lanqi

@@ -3,14 +3,15 @@
 // whole page, so no action puts it into the preview page skeleton.
 #include "core/settings.h"
 #include "framework/dialogs.h"
-#include "framework/engine.h"
+#include "engine/engine.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "framework/shell.h"
 #include "modules/common/download.h"
 #include "modules/common/standard.h"
-#include "modules/description/render_flow.h"
-#include "modules/registry.h"
+#include "framework/renderservice.h"
+#include "modules/description/quality.h"
+#include "engine/registry.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -34,7 +35,7 @@ QString rtb11(int i) { return QStringLiteral("RichTextBox11(%1)").arg(i); }
 constexpr int PackButton = 5;
 constexpr int MoreButton = 6;
 constexpr int RenderButton = 7;
-const QString QualityList = QStringLiteral("Combo7(1)");
+const QString ChartQualityList = QStringLiteral("Combo7(1)");
 
 const QStringList &sizes()
 {
@@ -57,122 +58,68 @@ void openMoreMaterials(ModulePage &)
 // The template already hides the body's border and scroll bars.
 Outcome renderPage(const Module &m, const Values &values) { return generateCode(m, values); }
 
-QPlainTextEdit *cell(ModulePage &page, int i, int width, int height = 28)
+constexpr int ChartGroup = 0;
+constexpr int OptionsGroup = 1;
+constexpr int MaterialsGroup = 2;
+
+// The chart's boxes as the chart looks: title and banner, the heading row,
+// the four size rows beside the diagram address, the tip row, the icons and
+// the note; the heading row, the size rows and the tip heading centred.
+struct Place {
+    GridCell cell;
+    QSize size{-1, 28};
+    QString frame;
+    QString label;
+};
+
+constexpr int CellWidth = 76;
+
+Place placeOf(int i)
 {
-    auto *edit = qobject_cast<QPlainTextEdit *>(page.box(rtb11(i)));
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (height <= 28) // one line tall: an address reads better cut than wrapped
-        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    if (width > 0)
-        edit->setFixedWidth(width);
-    edit->setFixedHeight(height);
-    return edit;
-}
-
-void centre(QPlainTextEdit *edit)
-{
-    QTextOption option = edit->document()->defaultTextOption();
-    option.setAlignment(Qt::AlignHCenter);
-    edit->document()->setDefaultTextOption(option);
-}
-
-// The editor as the chart looks: title and banner, the heading row, the four
-// size rows beside the diagram address, the tip row, the icons and the note.
-void layOutChart(ModulePage &page)
-{
-    QGridLayout *grid = page.groupGrid(0);
-    clearGrid(grid);
-    constexpr int CellWidth = 76;
-    grid->addWidget(cell(page, 2, -1), 0, 0, 1, 4);
-    grid->addWidget(cell(page, 3, -1), 0, 4, 1, 4);
-    grid->addWidget(cell(page, 4, -1), 1, 0, 1, 8);
-    for (int i = 5; i <= 11; ++i)
-        grid->addWidget(cell(page, i, CellWidth), 2, i - 5);
-    grid->addWidget(cell(page, 12, -1), 2, 7);
-    for (int s = 0; s < sizes().size(); ++s)
-        for (int c = 0; c < 7; ++c)
-            grid->addWidget(cell(page, 13 + 7 * s + c, CellWidth), 3 + s, c);
-    grid->addWidget(cell(page, 41, CellWidth), 7, 0);
-    grid->addWidget(cell(page, 42, -1, 44), 7, 1, 1, 6);
-
-    auto *diagram = new QGroupBox(QStringLiteral("示意图,图片地址："));
-    auto *diagramLayout = new QVBoxLayout(diagram);
-    diagramLayout->addWidget(cell(page, 43, -1, 90));
-    grid->addWidget(diagram, 3, 7, 5, 1);
-
-    auto *icons = new QHBoxLayout;
-    auto *caption = new QLineEdit(QStringLiteral("图标地址:"));
-    caption->setReadOnly(true);
-    caption->setFixedWidth(CellWidth);
-    icons->addWidget(caption);
-    for (int i = 44; i <= 51; ++i)
-        icons->addWidget(cell(page, i, -1));
-    grid->addLayout(icons, 8, 0, 1, 8);
-    grid->addWidget(cell(page, 52, -1), 9, 0, 1, 8);
-
-    // The heading row, the size rows and the tip heading read centred, as in
-    // the chart; the alignment holds through every later change of the text.
-    for (int i = 5; i <= 41; ++i)
-        centre(qobject_cast<QPlainTextEdit *>(page.box(rtb11(i))));
-}
-
-// The border colour and the picture quality, and the two material buttons,
-// in frames of their own below the action buttons.
-void layOutTools(ModulePage &page, QGroupBox *codeFrame)
-{
-    auto *row = new QHBoxLayout;
-    auto *options = new QGroupBox;
-    auto *optionsLayout = new QHBoxLayout(options);
-    for (const auto &f : page.module().fields) {
-        if (f.kind != FieldKind::Colour && f.kind != FieldKind::Combo)
-            continue;
-        optionsLayout->addWidget(new QLabel(f.label));
-        optionsLayout->addWidget(f.kind == FieldKind::Colour ? page.findChild<QWidget *>(f.swatchName)
-                                                             : page.box(f.name));
-    }
-    auto *materials = new QGroupBox(QStringLiteral("素材包下载"));
-    auto *materialsLayout = new QHBoxLayout(materials);
-    materialsLayout->addWidget(page.button(PackButton));
-    materialsLayout->addWidget(page.button(MoreButton));
-    row->addWidget(options);
-    row->addWidget(materials);
-    row->addStretch();
-    qobject_cast<QVBoxLayout *>(codeFrame->layout())->addLayout(row);
+    if (i == 2)
+        return {{0, 0, 1, 4}};
+    if (i == 3)
+        return {{0, 4, 1, 4}};
+    if (i == 4)
+        return {{1, 0, 1, 8}};
+    if (i >= 5 && i <= 11)
+        return {{2, i - 5}, {CellWidth, 28}};
+    if (i == 12)
+        return {{2, 7}};
+    if (i >= 13 && i <= 40)
+        return {{3 + (i - 13) / 7, (i - 13) % 7}, {CellWidth, 28}};
+    if (i == 41)
+        return {{7, 0}, {CellWidth, 28}};
+    if (i == 42)
+        return {{7, 1, 1, 6}, {-1, 44}};
+    if (i == 43)
+        return {{3, 7, 5, 1}, {-1, 90}, QStringLiteral("示意图,图片地址：")};
+    if (i >= 44 && i <= 51)
+        return {{8, i - 43}, {-1, 28}, {}, i == 44 ? QStringLiteral("图标地址:") : QString()};
+    return {{9, 0, 1, 8}};
 }
 
 void setUp(ModulePage &page)
 {
-    layOutChart(page);
-    layOutTools(page, page.actionsFrame());
-
-    // Choosing a quality here chooses it on 描述一's list too, which is the one
-    // every save reads.
-    if (auto *list = qobject_cast<QComboBox *>(page.box(QualityList))) {
-        auto copy = [](const QString &text) {
-            if (auto *quality = findDescriptionControl<QComboBox>(QStringLiteral("Combo7(0)")))
-                quality->setCurrentText(text);
-        };
-        QObject::connect(list, &QComboBox::textActivated, &page, copy);
-        QObject::connect(list, &QComboBox::currentTextChanged, &page, copy);
-    }
+    // Choosing a quality here chooses it for 描述一's list too.
+    bindPictureQuality(page, ChartQualityList, QualityList::Sets);
 }
 
 Module makeSizeChart()
 {
-    Module m;
-    m.id = QStringLiteral("sizechart");
-    m.caption = QStringLiteral("规格表生成");
-    m.templateFile = QStringLiteral("sizechart.html");
-    m.templateBox = rtb11(1);
-    m.codeBox = rtb11(0);
-    m.codeBoxInitial = QStringLiteral("代码生成区");
-    m.buttonArray = QStringLiteral("Command32");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
+    Module m = openModule({.id = QStringLiteral("sizechart"),
+                           .caption = QStringLiteral("规格表生成"),
+                           .templateFile = QStringLiteral("sizechart.html"),
+                           .templateBox = rtb11(1),
+                           .codeBox = rtb11(0),
+                           .codeBoxInitial = QStringLiteral("代码生成区"),
+                           .buttonArray = QStringLiteral("Command32")},
+                          {{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导出"), Action::Export},
                                  {QStringLiteral("导入"), Action::Import}});
+    m.placement = {3, QStringLiteral("SSTab15"), 0};
     m.wholePage = true;
     m.previewWindow = PreviewWindowKind::Form7;
     m.previewSize = QSize(733, 523); // 11000 x 7850 twips at 15 twips per pixel
@@ -186,9 +133,19 @@ Module makeSizeChart()
     };
     custom(PackButton, QStringLiteral("素下载材"), downloadPack, false);
     custom(MoreButton, QStringLiteral("更多素材"), openMoreMaterials, false);
-    custom(RenderButton, QStringLiteral("生成图片"), [](ModulePage &page) { requestRender(page, RenderButton); },
-           true);
-    m.groups = {Group{}};
+    custom(RenderButton, QStringLiteral("生成图片"), {}, true);
+    m.buttons.last().action = Action::Render;
+    m.renderPage = renderPage;
+    // The border colour and the picture quality, and the two material buttons,
+    // in frames of their own below the action buttons.
+    Group options;
+    options.columns = 2;
+    options.withActions = true;
+    Group materials;
+    materials.caption = QStringLiteral("素材包下载");
+    materials.buttons = {PackButton, MoreButton};
+    materials.withActions = true;
+    m.groups = {Group{}, options, materials};
     m.frameActions = true;
 
     auto field = [&m](int i, const QString &defaultText, const QString &search) {
@@ -196,7 +153,13 @@ Module makeSizeChart()
         f.name = rtb11(i);
         f.defaultText = defaultText;
         f.kind = FieldKind::MultiLine;
-        f.group = 0;
+        f.group = ChartGroup;
+        const Place place = placeOf(i);
+        f.cell = place.cell;
+        f.size = place.size;
+        f.frame = place.frame;
+        f.label = place.label;
+        f.centred = i >= 5 && i <= 41;
         m.fields << f;
         m.lines << f.name;
         return Step{search, f.name, {}};
@@ -236,17 +199,16 @@ Module makeSizeChart()
     add(52, QStringLiteral("【注】具体洗涤方式和面料详情见水洗标，以收到的商品实物为准。"), QStringLiteral("[注]"));
 
     m.fields << colourField(QStringLiteral("边框颜色"), QStringLiteral("Text18(65)"), QStringLiteral("Text18(66)"),
-                            QStringLiteral("Label34(77)"), QStringLiteral("14258676"), 0);
+                            QStringLiteral("Label34(77)"), QStringLiteral("14258676"), OptionsGroup);
     m.lines << QStringLiteral("Text18(65)");
     {
         Field quality;
-        quality.name = QualityList;
+        quality.name = ChartQualityList;
         quality.label = QStringLiteral("生成图片质量:");
         quality.kind = FieldKind::Combo;
-        quality.items = {QStringLiteral("100"), QStringLiteral("90"), QStringLiteral("80"),
-                         QStringLiteral("70"),  QStringLiteral("60"), QStringLiteral("50")};
-        quality.defaultText = QStringLiteral("80");
-        quality.group = 0;
+        quality.items = qualityItems();
+        quality.defaultText = QString::number(RenderService::DefaultQuality);
+        quality.group = OptionsGroup;
         m.fields << quality;
     }
 
@@ -270,6 +232,5 @@ Module makeSizeChart()
 } // namespace
 
 LANQI_REGISTER_MODULE("sizechart", makeSizeChart);
-static const bool lanqi_sizechart_renders = registerRenderPage("sizechart", &renderPage);
 
 } // namespace lanqi

@@ -3,7 +3,7 @@
 #include "core/substitution.h"
 #include "framework/modulepage.h"
 #include "modules/common/standard.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,19 +68,19 @@ void narrowNumberBoxes(ModulePage &page)
 
 Module makeCarousel()
 {
-    Module m;
-    m.id = QStringLiteral("carousel");
-    m.caption = QStringLiteral("全屏轮播");
-    m.templateFile = QStringLiteral("carousel.html");
-    m.templateBox = QStringLiteral("全屏轮播总代码");
-    m.workBox = QStringLiteral("全屏轮播复制框");
-    m.codeBox = QStringLiteral("全屏轮播代码显示");
-    m.codeBoxInitial = QStringLiteral("显示代码");
-    m.buttonArray = QStringLiteral("全屏轮播代码生成");
-    m.buttons = standardButtons({{QStringLiteral("生成代码"), Action::Generate},
+    Module m = openModule({.id = QStringLiteral("carousel"),
+                           .caption = QStringLiteral("全屏轮播"),
+                           .templateFile = QStringLiteral("carousel.html"),
+                           .templateBox = QStringLiteral("全屏轮播总代码"),
+                           .workBox = QStringLiteral("全屏轮播复制框"),
+                           .codeBox = QStringLiteral("全屏轮播代码显示"),
+                           .codeBoxInitial = QStringLiteral("显示代码"),
+                           .buttonArray = QStringLiteral("全屏轮播代码生成")},
+                          {{QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("导入"), Action::Import},
                                  {QStringLiteral("导出"), Action::Export}});
+    m.placement = {1, QStringLiteral("SSTab2"), 1, 0, QStringLiteral("样式一")};
     Button copy;
     copy.index = 4; // not an element of the array: a button of its own
     copy.caption = QStringLiteral("复制代码");

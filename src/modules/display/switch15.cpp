@@ -3,7 +3,7 @@
 #include "framework/modulepage.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,19 +38,19 @@ Module makeSwitch15()
         QStringLiteral("208"), QStringLiteral("228"), QStringLiteral("238"), QStringLiteral("248"),
         QStringLiteral("258"), QStringLiteral("268"), QStringLiteral("288")};
 
-    Module m;
-    m.id = QStringLiteral("switch15");
-    m.caption = QStringLiteral("15图切换");
-    m.templateFile = QStringLiteral("switch15.html");
-    m.templateBox = QStringLiteral("RichTextBox4(1)");
-    m.codeBox = QStringLiteral("RichTextBox4(0)");
-    m.codeBoxInitial = QStringLiteral("代码生成区");
-    m.buttonArray = QStringLiteral("Command23");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
+    Module m = openModule({.id = QStringLiteral("switch15"),
+                           .caption = QStringLiteral("15图切换"),
+                           .templateFile = QStringLiteral("switch15.html"),
+                           .templateBox = QStringLiteral("RichTextBox4(1)"),
+                           .codeBox = QStringLiteral("RichTextBox4(0)"),
+                           .codeBoxInitial = QStringLiteral("代码生成区"),
+                           .buttonArray = QStringLiteral("Command23")},
+                          {{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导入"), Action::Import},
                                  {QStringLiteral("导出"), Action::Export}});
+    m.placement = {7, QStringLiteral("SSTab3"), 3, 4};
     m.tabControl = QStringLiteral("SSTab6");
 
     QList<Step> pictures, addresses, titles, priceSteps;

@@ -1,7 +1,7 @@
 // 20图切换: one large picture cycling through twenty products, beside a grid of
 // the same twenty pictures as thumbnails.
 #include "modules/common/standard.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 
 namespace lanqi {
 
@@ -14,19 +14,19 @@ QChar rowLetter(int k) { return QChar(u'A' + k - 1); }
 
 Module makeSwitch20()
 {
-    Module m;
-    m.id = QStringLiteral("switch20");
-    m.caption = QStringLiteral("20图切换");
-    m.templateFile = QStringLiteral("switch20.html");
-    m.templateBox = QStringLiteral("Text13(40)");
-    m.codeBox = QStringLiteral("RichTextBox1(3)");
-    m.codeBoxInitial = QStringLiteral("最佳图片尺寸为：宽420/高615");
-    m.buttonArray = QStringLiteral("Command14");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
+    Module m = openModule({.id = QStringLiteral("switch20"),
+                           .caption = QStringLiteral("20图切换"),
+                           .templateFile = QStringLiteral("switch20.html"),
+                           .templateBox = QStringLiteral("Text13(40)"),
+                           .codeBox = QStringLiteral("RichTextBox1(3)"),
+                           .codeBoxInitial = QStringLiteral("最佳图片尺寸为：宽420/高615"),
+                           .buttonArray = QStringLiteral("Command14")},
+                          {{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导入"), Action::Import},
                                  {QStringLiteral("导出"), Action::Export}});
+    m.placement = {7, QStringLiteral("SSTab3"), 2, 2};
     // One untitled group: the forty boxes sit straight on the module's tab, a
     // picture box and its product box side by side on each row.
     m.groups.append(Group{QString(), QString(), {}, 2});

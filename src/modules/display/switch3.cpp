@@ -1,6 +1,6 @@
 // 3图切换: eight product tiles, each a slide of three pictures with thumbnails.
 #include "modules/common/standard.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 
 namespace lanqi {
 
@@ -10,20 +10,20 @@ QString box(int i) { return QStringLiteral("Text14(%1)").arg(i); }
 
 Module makeSwitch3()
 {
-    Module m;
-    m.id = QStringLiteral("switch3");
-    m.caption = QStringLiteral("3图切换");
-    m.templateFile = QStringLiteral("switch3.html");
-    m.templateBox = QStringLiteral("RichTextBox2(0)");
-    m.workBox = QStringLiteral("RichTextBox2(1)");
-    m.codeBox = QStringLiteral("RichTextBox2(2)");
-    m.codeBoxInitial = QStringLiteral("代码显示区");
-    m.buttonArray = QStringLiteral("Command16");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
+    Module m = openModule({.id = QStringLiteral("switch3"),
+                           .caption = QStringLiteral("3图切换"),
+                           .templateFile = QStringLiteral("switch3.html"),
+                           .templateBox = QStringLiteral("RichTextBox2(0)"),
+                           .workBox = QStringLiteral("RichTextBox2(1)"),
+                           .codeBox = QStringLiteral("RichTextBox2(2)"),
+                           .codeBoxInitial = QStringLiteral("代码显示区"),
+                           .buttonArray = QStringLiteral("Command16")},
+                          {{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("代码生成"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导入"), Action::Import},
                                  {QStringLiteral("导出"), Action::Export}});
+    m.placement = {7, QStringLiteral("SSTab3"), 1, 1};
     m.tabControl = QStringLiteral("SSTab9");
     const QStringList note = {QStringLiteral("展示图片非你空间图片,随时会无效!"),
                               QStringLiteral("需要展示图片,请复制图片地址到IE上打开!"),

@@ -7,7 +7,7 @@
 // Text17(20)/Text17(21) with swatch Label38(5).
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 
 namespace lanqi {
 
@@ -22,19 +22,19 @@ QString layerHex(int k) { return box(9 + 2 * k); }
 
 Module makeColor5()
 {
-    Module m;
-    m.id = QStringLiteral("color5");
-    m.caption = QStringLiteral("5图变色");
-    m.templateFile = QStringLiteral("color5.html");
-    m.templateBox = QStringLiteral("RichTextBox5(1)");
-    m.codeBox = QStringLiteral("RichTextBox5(0)");
-    m.codeBoxInitial = QStringLiteral("代码生成区");
-    m.buttonArray = QStringLiteral("Command24");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
+    Module m = openModule({.id = QStringLiteral("color5"),
+                           .caption = QStringLiteral("5图变色"),
+                           .templateFile = QStringLiteral("color5.html"),
+                           .templateBox = QStringLiteral("RichTextBox5(1)"),
+                           .codeBox = QStringLiteral("RichTextBox5(0)"),
+                           .codeBoxInitial = QStringLiteral("代码生成区"),
+                           .buttonArray = QStringLiteral("Command24")},
+                          {{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导入"), Action::Import},
                                  {QStringLiteral("导出"), Action::Export}});
+    m.placement = {7, QStringLiteral("SSTab3"), 4, 5};
     m.tabControl = QStringLiteral("SSTab7");
 
     // Each tile has its own shape, so each tab names the size its picture fits.

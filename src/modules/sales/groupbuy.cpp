@@ -6,7 +6,7 @@
 // price, participants, saving. RichTextBox9(0) is the code box and
 // RichTextBox9(1) the template.
 #include "modules/common/standard.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 
 namespace lanqi {
 
@@ -18,19 +18,19 @@ enum Input { Title = 2, Picture, Address, ListPrice, Discount, CurrentPrice, Par
 
 Module makeGroupbuy()
 {
-    Module m;
-    m.id = QStringLiteral("groupbuy");
-    m.caption = QStringLiteral("仿聚划算");
-    m.templateFile = QStringLiteral("groupbuy.html");
-    m.templateBox = box(1);
-    m.codeBox = box(0);
-    m.codeBoxInitial = QStringLiteral("代码生成区");
-    m.buttonArray = QStringLiteral("Command18");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
+    Module m = openModule({.id = QStringLiteral("groupbuy"),
+                           .caption = QStringLiteral("仿聚划算"),
+                           .templateFile = QStringLiteral("groupbuy.html"),
+                           .templateBox = box(1),
+                           .codeBox = box(0),
+                           .codeBoxInitial = QStringLiteral("代码生成区"),
+                           .buttonArray = QStringLiteral("Command18")},
+                          {{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导出"), Action::Export},
                                  {QStringLiteral("导入"), Action::Import}});
+    m.placement = {8, QStringLiteral("SSTab12"), 1, 8};
 
     struct Row {
         Input box;

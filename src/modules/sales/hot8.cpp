@@ -6,7 +6,7 @@
 // Label37(0) … Label37(5) in the same order.
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 
 namespace lanqi {
 
@@ -20,19 +20,19 @@ QString productBox(int k, Slot s) { return box(4 * (k - 1) + s); }
 
 Module makeHot8()
 {
-    Module m;
-    m.id = QStringLiteral("hot8");
-    m.caption = QStringLiteral("8图热销推荐");
-    m.templateFile = QStringLiteral("hot8.html");
-    m.templateBox = QStringLiteral("RichTextBox7(1)");
-    m.codeBox = QStringLiteral("RichTextBox7(0)");
-    m.codeBoxInitial = QStringLiteral("代码生成区");
-    m.buttonArray = QStringLiteral("Command26");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
+    Module m = openModule({.id = QStringLiteral("hot8"),
+                           .caption = QStringLiteral("8图热销推荐"),
+                           .templateFile = QStringLiteral("hot8.html"),
+                           .templateBox = QStringLiteral("RichTextBox7(1)"),
+                           .codeBox = QStringLiteral("RichTextBox7(0)"),
+                           .codeBoxInitial = QStringLiteral("代码生成区"),
+                           .buttonArray = QStringLiteral("Command26")},
+                          {{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导出"), Action::Export},
                                  {QStringLiteral("导入"), Action::Import}});
+    m.placement = {6, QStringLiteral("SSTab4"), 2, 7};
     m.tabControl = QStringLiteral("SSTab10");
 
     const QStringList labels = {QStringLiteral("宝贝标题:"), QStringLiteral("图片连接:"),

@@ -13,7 +13,7 @@
 #include "modules/common/download.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 
 #include <QUrl>
 
@@ -55,23 +55,23 @@ const MaterialRow materials[] = {
 
 Module makeTop9()
 {
-    Module m;
-    m.id = QStringLiteral("top9");
-    m.caption = QStringLiteral("TOP9热销榜");
-    m.templateFile = QStringLiteral("top9.html");
-    m.templateBox = QStringLiteral("RichTextBox3(1)");
-    m.codeBox = QStringLiteral("RichTextBox3(0)");
-    m.codeBoxInitial = QStringList{QStringLiteral("温馨提示！"),
+    Module m = openModule({.id = QStringLiteral("top9"),
+                           .caption = QStringLiteral("TOP9热销榜"),
+                           .templateFile = QStringLiteral("top9.html"),
+                           .templateBox = QStringLiteral("RichTextBox3(1)"),
+                           .codeBox = QStringLiteral("RichTextBox3(0)"),
+                           .codeBoxInitial = QStringList{QStringLiteral("温馨提示！"),
                                    QStringLiteral("因淘宝禁止外链图片，部分素材已经引回本店图片空间！"),
                                    QStringLiteral("如亲在使用模块的时候出现不能使用他人空间图片，"
                                                   "请检查素材是否从自己空间引用！")}
-                           .join(u'\n');
-    m.buttonArray = QStringLiteral("Command17");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
+                           .join(u'\n'),
+                           .buttonArray = QStringLiteral("Command17")},
+                          {{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导入数据"), Action::Import},
                                  {QStringLiteral("导出数据"), Action::Export}});
+    m.placement = {6, QStringLiteral("SSTab4"), 1, 3};
     m.tabControl = QStringLiteral("SSTab5");
 
     // Product fields, in the order of the substitution and of the data file.

@@ -9,7 +9,7 @@
 // Label39(0) and Label39(1).
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
-#include "modules/registry.h"
+#include "engine/registry.h"
 
 namespace lanqi {
 
@@ -22,19 +22,19 @@ QString productBox(int k, Slot s) { return box(5 * (k - 1) + s); }
 
 Module makeZoom12()
 {
-    Module m;
-    m.id = QStringLiteral("zoom12");
-    m.caption = QStringLiteral("12图放大");
-    m.templateFile = QStringLiteral("zoom12.html");
-    m.templateBox = QStringLiteral("RichTextBox6(1)");
-    m.codeBox = QStringLiteral("RichTextBox6(0)");
-    m.codeBoxInitial = QStringLiteral("代码生成区");
-    m.buttonArray = QStringLiteral("Command25");
-    m.buttons = standardButtons({{QStringLiteral("预览效果"), Action::Preview},
+    Module m = openModule({.id = QStringLiteral("zoom12"),
+                           .caption = QStringLiteral("12图放大"),
+                           .templateFile = QStringLiteral("zoom12.html"),
+                           .templateBox = QStringLiteral("RichTextBox6(1)"),
+                           .codeBox = QStringLiteral("RichTextBox6(0)"),
+                           .codeBoxInitial = QStringLiteral("代码生成区"),
+                           .buttonArray = QStringLiteral("Command25")},
+                          {{QStringLiteral("预览效果"), Action::Preview},
                                  {QStringLiteral("生成代码"), Action::Generate},
                                  {QStringLiteral("复制代码"), Action::Copy},
                                  {QStringLiteral("导出"), Action::Export},
                                  {QStringLiteral("导入"), Action::Import}});
+    m.placement = {7, QStringLiteral("SSTab3"), 5, 6};
     m.tabControl = QStringLiteral("SSTab8");
 
     const QStringList labels = {QStringLiteral("图片连接:"), QStringLiteral("产品连接:"), QStringLiteral("价格:"),

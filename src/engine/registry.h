@@ -1,7 +1,8 @@
 #pragma once
 // The one registry of modules, shared by the program, the command line and the
-// tests. Each module unit registers its descriptor with LANQI_REGISTER_MODULE.
-#include "framework/module.h"
+// tests. Each module unit registers its descriptor with LANQI_REGISTER_MODULE;
+// nothing else lists the modules.
+#include "engine/module.h"
 
 #include <QList>
 
@@ -11,12 +12,9 @@ using ModuleFactory = Module (*)();
 
 bool registerModule(const char *id, ModuleFactory factory);
 
-// Every module built so far, in catalogue order.
+// Every registered module, in catalogue order (main tab, then place on it).
 QList<const Module *> allModules();
 const Module *findModule(const QString &id);
-
-// All module ids in catalogue order, built or not.
-QStringList catalogueIds();
 
 } // namespace lanqi
 

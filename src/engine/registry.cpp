@@ -1,6 +1,7 @@
-#include "modules/registry.h"
+#include "engine/registry.h"
 
 #include <QHash>
+#include <algorithm>
 #include <memory>
 
 namespace lanqi {
@@ -25,17 +26,6 @@ bool registerModule(const char *id, ModuleFactory factory)
     return true;
 }
 
-QStringList catalogueIds()
-{
-    return {QStringLiteral("switch3"), QStringLiteral("switch20"), QStringLiteral("switch15"),
-            QStringLiteral("carousel"), QStringLiteral("top9"), QStringLiteral("hot8"),
-            QStringLiteral("color5"), QStringLiteral("zoom12"), QStringLiteral("groupbuy"),
-            QStringLiteral("wangwang"), QStringLiteral("service"), QStringLiteral("desc1"),
-            QStringLiteral("sizechart"), QStringLiteral("navcss"), QStringLiteral("shopsign"),
-            QStringLiteral("fixedbg"), QStringLiteral("marquee"), QStringLiteral("combo"),
-            QStringLiteral("diy")};
-}
-
 const Module *findModule(const QString &id)
 {
     if (auto it = built().find(id); it != built().end())
@@ -51,9 +41,12 @@ const Module *findModule(const QString &id)
 QList<const Module *> allModules()
 {
     QList<const Module *> list;
-    for (const auto &id : catalogueIds())
-        if (const Module *m = findModule(id))
-            list.append(m);
+    for (auto it = factories().cbegin(); it != factories().cend(); ++it)
+        list.append(findModule(it.key()));
+    std::sort(list.begin(), list.end(), [](const Module *a, const Module *b) {
+        const Placement &p = a->placement, &q = b->placement;
+        return std::tie(p.mainTab, p.innerIndex, a->id) < std::tie(q.mainTab, q.innerIndex, b->id);
+    });
     return list;
 }
 

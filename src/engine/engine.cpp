@@ -1,0 +1,248 @@
+#include "engine/engine.h"
+
+#include "core/colour.h"
+#include "core/datafile.h"
+#include "core/settings.h"
+#include "core/substitution.h"
+
+#include <QFile>
+
+namespace lanqi {
+
+const Field *Module::field(const QString &name) const
+{
+    for (const auto &f : fields)
+        if (f.name == name || f.hexName == name)
+            return &f;
+    return nullptr;
+}
+
+const Button *Module::button(int index) const
+{
+    for (const auto &b : buttons)
+        if (b.index == index)
+            return &b;
+    return nullptr;
+}
+
+QString Module::buttonName(int index) const
+{
+    const Button *b = button(index);
+    if (b && !b->objectName.isEmpty())
+        return b->objectName;
+    return QStringLiteral("%1(%2)").arg(buttonArray).arg(index);
+}
+
+QList<Button> standardButtons(const QList<ActionSlot> &slots)
+{
+    QList<Button> buttons;
+    for (int i = 0; i < slots.size(); ++i) {
+        Button b;
+        b.index = i;
+        b.caption = slots.at(i).caption;
+        b.action = slots.at(i).action;
+        b.enabledAtStart = b.action != Action::Copy;
+        buttons.append(b);
+    }
+    return buttons;
+}
+
+Module openModule(const ModuleHeader &h, const QList<ActionSlot> &actions)
+{
+    Module m;
+    m.id = h.id;
+    m.caption = h.caption;
+    m.templateFile = h.templateFile;
+    m.templateBox = h.templateBox;
+    m.workBox = h.workBox;
+    m.codeBox = h.codeBox;
+    m.codeBoxInitial = h.codeBoxInitial;
+    m.buttonArray = h.buttonArray;
+    m.buttons = standardButtons(actions);
+    return m;
+}
+
+QString resourceText(const QString &name)
+{
+    QFile file(QStringLiteral(":/templates/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(u'\n'))
+        text.chop(1); // the file's own final newline is not part of the text
+    return text;
+}
+
+QString templateText(const Module &module, const Values &values)
+{
+    if (module.templateInBox)
+        return values.value(module.templateBox);
+    return resourceText(module.templateFile);
+}
+
+QString templateText(const Module &module) { return resourceText(module.templateFile); }
+
+QString previewSkeleton()
+{
+    static const QString builtIn = keys::AssetHost.builtInDefault();
+    QString page = resourceText(QStringLiteral("skeleton.html"));
+    const QString host = Settings::text(keys::AssetHost);
+    if (host != builtIn)
+        replaceAll(page, builtIn, host);
+    return page;
+}
+
+QString colourBoxText(const Field &colour, qint32 number)
+{
+    const QString hex = colourToHex(number);
+    if (colour.colourFormat.isEmpty())
+        return hex;
+    QString text = colour.colourFormat;
+    text.replace(QStringLiteral("%1"), hex);
+    return text;
+}
+
+namespace {
+
+void applyDerived(const Module &module, Values &values, const QString &changed)
+{
+    for (const auto &d : module.derived)
+        if (d.source == changed)
+            setValue(module, values, d.target, d.rule(values.value(d.source)));
+}
+
+} // namespace
+
+Values defaultValues(const Module &module)
+{
+    Values values;
+    for (const auto &f : module.fields) {
+        values.insert(f.name, f.defaultText);
+        if (f.kind == FieldKind::Colour) {
+            QString hex = f.hexDefault;
+            if (hex.isEmpty())
+                if (auto n = colourNumberFromText(f.defaultText))
+                    hex = colourBoxText(f, *n);
+            values.insert(f.hexName, hex);
+        }
+    }
+    if (!module.templateBox.isEmpty() && !values.contains(module.templateBox))
+        values.insert(module.templateBox, templateText(module, values));
+    for (const auto &d : module.derived)
+        values.insert(d.target, d.rule(values.value(d.source)));
+    return values;
+}
+
+void setValue(const Module &module, Values &values, const QString &name, const QString &text)
+{
+    const Field *f = module.field(name);
+    const QString value = f && f->normalise && f->name == name ? f->normalise(text) : text;
+    values.insert(name, value);
+    if (f && f->kind == FieldKind::Colour && f->name == name)
+        if (auto n = colourNumberFromText(value))
+            values.insert(f->hexName, colourBoxText(*f, *n));
+    applyDerived(module, values, name);
+}
+
+std::optional<Outcome> unmetRequirement(const Module &module, const Values &values)
+{
+    for (const auto &r : module.requirements) {
+        const QString text = values.value(r.field);
+        const bool met = r.check == Check::NonEmpty ? !text.isEmpty() : passesLinkFormat(text);
+        if (!met)
+            return Outcome{{}, r.message, r.title};
+    }
+    return std::nullopt;
+}
+
+Outcome substituteText(const Module &module, const Values &values, const QString &text, Mode mode)
+{
+    if (auto unmet = unmetRequirement(module, values))
+        return *unmet;
+    if (module.substitute)
+        return module.substitute(module, values, text);
+    QList<Replacement> steps;
+    steps.reserve(module.steps.size());
+    for (const auto &s : module.steps) {
+        const QString &field = mode == Mode::Preview && !s.previewField.isEmpty() ? s.previewField : s.field;
+        steps.append({s.search, field.isEmpty() ? s.fixed : values.value(field)});
+    }
+    return Outcome{substitute(text, steps), {}, {}};
+}
+
+Outcome generateCode(const Module &module, const Values &values)
+{
+    return substituteText(module, values, templateText(module, values));
+}
+
+QString pageWithCode(const QString &code)
+{
+    QString page = previewSkeleton();
+    replaceAll(page, QString::fromUtf16(SkeletonMarker), code);
+    return page;
+}
+
+Outcome previewPage(const Module &module, const Values &values)
+{
+    if (module.previewsOnTab() && !module.tabPreview.templateFile.isEmpty())
+        return substituteText(module, values, resourceText(module.tabPreview.templateFile), Mode::Preview);
+    if (module.wholePage)
+        return substituteText(module, values, templateText(module, values), Mode::Preview);
+    if (module.substituteBeforeSkeleton) {
+        Outcome code = generateCode(module, values);
+        if (!code.ok())
+            return code;
+        return Outcome{pageWithCode(code.text), {}, {}};
+    }
+    return substituteText(module, values, pageWithCode(templateText(module, values)), Mode::Preview);
+}
+
+Values extractedValues(const Module &module, const QString &code)
+{
+    Values values;
+    for (const auto &e : module.extracts) {
+        QString text = code;
+        const qsizetype start = text.indexOf(e.after);
+        if (start >= 0)
+            text = text.mid(start + e.after.size());
+        const qsizetype end = text.indexOf(e.before);
+        if (end >= 0)
+            text.truncate(end);
+        values.insert(e.box, text);
+    }
+    return values;
+}
+
+QStringList exportLines(const Module &module, const Values &values)
+{
+    QStringList lines;
+    for (const auto &name : module.lines)
+        lines.append(values.value(name));
+    return lines;
+}
+
+bool importLines(const Module &module, Values &values, const QStringList &lines)
+{
+    if (lines.size() != module.lines.size())
+        return false;
+    for (const auto &name : module.clearOnImport)
+        setValue(module, values, name, QString());
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        setValue(module, values, module.lines.at(k), lines.at(k));
+    return true;
+}
+
+ImportStatus importFile(const Module &module, Values &values, const QString &path)
+{
+    const int count = CountLines(path);
+    if (count < 0)
+        return ImportStatus::Unreadable;
+    if (QString::number(count) != QString::number(module.lineCount()))
+        return ImportStatus::Refused;
+    const auto lines = readDataFile(path);
+    if (!lines)
+        return ImportStatus::Unreadable;
+    return importLines(module, values, *lines) ? ImportStatus::Ok : ImportStatus::Refused;
+}
+
+} // namespace lanqi

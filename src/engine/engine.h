@@ -1,0 +1,56 @@
+#pragma once
+// The generator scheme shared by every module, free of widgets so that the
+// program and the command line run the very same code.
+#include "engine/module.h"
+
+#include <optional>
+
+namespace lanqi {
+
+QString resourceText(const QString &name); // a file of the templates resource
+// The module's template: its resource, or the text of its template box when
+// the template is set while the program runs.
+QString templateText(const Module &module, const Values &values);
+// The module's built-in template.
+QString templateText(const Module &module);
+
+// The preview page skeleton, with the configured asset host.
+QString previewSkeleton();
+inline constexpr const char16_t *SkeletonMarker = u"你好";
+
+// What the second box of a colour pair holds for a colour number.
+QString colourBoxText(const Field &colour, qint32 number);
+
+// The module's defaults: every box, colour #RRGGBB boxes and derived boxes
+// included.
+Values defaultValues(const Module &module);
+
+// Sets a box's text as typing would: the box's own clean-up runs, a decimal
+// colour box brings its #RRGGBB box along when the text is a usable colour
+// number, and boxes derived from it follow.
+void setValue(const Module &module, Values &values, const QString &name, const QString &text);
+
+// The first requirement the values do not meet, as an outcome that stopped.
+std::optional<Outcome> unmetRequirement(const Module &module, const Values &values);
+
+Outcome substituteText(const Module &module, const Values &values, const QString &text,
+                       Mode mode = Mode::Generate);
+Outcome generateCode(const Module &module, const Values &values);
+Outcome previewPage(const Module &module, const Values &values);
+// The preview page around finished code (the marker replaced by it).
+QString pageWithCode(const QString &code);
+// The texts a module cuts out of its generated code, by box.
+Values extractedValues(const Module &module, const QString &code);
+
+QStringList exportLines(const Module &module, const Values &values);
+// Reads the lines of a data file into the values; false (and nothing changed)
+// unless the line count is the module's own.
+bool importLines(const Module &module, Values &values, const QStringList &lines);
+
+enum class ImportStatus { Ok, Unreadable, Refused };
+ImportStatus importFile(const Module &module, Values &values, const QString &path);
+
+// The scheme's buttons in the given order, indices from 0.
+QList<Button> standardButtons(const QList<ActionSlot> &slots);
+
+} // namespace lanqi

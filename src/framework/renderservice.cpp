@@ -1,0 +1,137 @@
+#include "framework/renderservice.h"
+
+#include "core/datafile.h"
+#include "core/workfolder.h"
+#include "framework/boxes.h"
+#include "framework/dialogs.h"
+#include "framework/previewwindow.h"
+#include "framework/shell.h"
+#include "render/image_files.h"
+#include "render/render_window.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWebEngineProfile>
+
+namespace lanqi {
+
+RenderService &renderService()
+{
+    static RenderService *service = [] {
+        auto *s = new RenderService;
+        s->setParent(QCoreApplication::instance());
+        // Pages must go before the browser profile they use is torn down at exit.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, s, [s] { s->closeWindow(); });
+        return s;
+    }();
+    return *service;
+}
+
+RenderService::RenderService() = default;
+
+RenderWindow *makeRenderWindow()
+{
+    // The default profile keeps nothing on disk either, and it is the one the
+    // preview windows use, so a picture the preview has already fetched is not
+    // fetched again.
+    return new RenderWindow(QWebEngineProfile::defaultProfile());
+}
+
+QString renderBitmapPath() { return WorkFolder::file(QStringLiteral("描述图片.bmp")); }
+
+void RenderService::addButton(QPushButton *button) { m_buttons.append(button); }
+
+void RenderService::setSignalBox(QLineEdit *box)
+{
+    m_signal = box;
+    connect(box, &QLineEdit::textChanged, this, [this] { resetButtons(); });
+}
+
+void RenderService::setSignal(const QString &text)
+{
+    if (m_signal)
+        setTextAndReact(m_signal, text);
+    else
+        resetButtons();
+}
+
+void RenderService::resetButtons()
+{
+    m_buttons.removeAll(nullptr);
+    for (const auto &button : m_buttons) {
+        button->setText(QStringLiteral("生成图片"));
+        button->setEnabled(true);
+    }
+}
+
+void RenderService::setQuality(int quality)
+{
+    if (quality == m_quality)
+        return;
+    m_quality = quality;
+    Q_EMIT qualityChanged(quality);
+}
+
+RenderWindow *RenderService::window()
+{
+    if (!m_window) {
+        m_window = makeRenderWindow();
+        m_window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_window, &RenderWindow::pageCompleted, this, &RenderService::onPageCompleted);
+        // Queued: the question is modal, and must not run inside the
+        // capture's own signal.
+        connect(m_window, &RenderWindow::captured, this, &RenderService::onCaptured, Qt::QueuedConnection);
+    }
+    return m_window;
+}
+
+void RenderService::closeWindow() { delete m_window.data(); }
+
+void RenderService::request(QPushButton *button, const QString &page)
+{
+    setSignal(QString());
+    button->setText(QStringLiteral("正在生成"));
+    button->setEnabled(false);
+
+    const QString path = previewFilePath();
+    QFile::remove(path);
+    if (!writeTextFile(path, page)) {
+        resetButtons();
+        dialogs().message(QStringLiteral("无法写入预览文件：") + path, QStringLiteral("温馨提示！"));
+        return;
+    }
+    window()->navigate(path);
+}
+
+void RenderService::onPageCompleted()
+{
+    setSignal(QStringLiteral("恢复按键"));
+    if (m_window)
+        m_window->captureAsync();
+}
+
+void RenderService::onCaptured(const QImage &image)
+{
+    // A null picture is a capture that failed or that a newer render
+    // overtook; there is nothing to offer.
+    if (image.isNull())
+        return;
+    if (!dialogs().question(QStringLiteral("成功生成图片，是否保存？"), QStringLiteral("恭喜！")))
+        return;
+    const QString bmp = renderBitmapPath();
+    QFile::remove(bmp);
+    if (!saveBmp(image, bmp))
+        return;
+    MainWindowLock lock;
+    const QString jpg = saveJpeg(QStringLiteral("保存文件"));
+    if (jpg.isEmpty())
+        return;
+    if (shell())
+        shell()->setExportPath(jpg);
+    if (BmpFileToJpg(bmp, jpg, m_quality))
+        dialogs().message(QStringLiteral("保存成功"), QStringLiteral("系统提示"), Dialogs::Icon::Information);
+}
+
+} // namespace lanqi

@@ -1,0 +1,72 @@
+#pragma once
+// Turning a page into one picture, for every module that has a "生成图片"
+// button. Each such button registers here when its page is built; a render
+// makes the requesting button busy, writes the page to the preview file and
+// loads it into the hidden render browser; when the browser has the page the
+// picture is taken and offered for saving as a JPEG.
+//
+// The main window's signal box ties the buttons together: every change of its
+// text, even to the text it already has, gives every "生成图片" button back.
+// The picture quality is one value that the pages' quality lists show and set.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QImage;
+class QLineEdit;
+class QPushButton;
+
+namespace lanqi {
+
+class RenderWindow;
+
+class RenderService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int DefaultQuality = 80;
+
+    void addButton(QPushButton *button);
+    // The main window's hidden signal box; without one (a page on its own)
+    // the buttons are given back directly.
+    void setSignalBox(QLineEdit *box);
+    void setSignal(const QString &text);
+
+    // Starts rendering the page text with the given button busy. Returns at
+    // once; the rest follows the browser.
+    void request(QPushButton *button, const QString &page);
+
+    int quality() const { return m_quality; }
+    void setQuality(int quality);
+
+    RenderWindow *window(); // loaded on first use
+    void closeWindow();
+
+Q_SIGNALS:
+    void qualityChanged(int quality);
+
+private:
+    friend RenderService &renderService();
+    RenderService();
+    void resetButtons();
+    void onPageCompleted();
+    void onCaptured(const QImage &image);
+
+    QList<QPointer<QPushButton>> m_buttons;
+    QPointer<QLineEdit> m_signal;
+    QPointer<RenderWindow> m_window;
+    int m_quality = DefaultQuality;
+};
+
+RenderService &renderService();
+
+// A render window as every render uses it: on the default browser profile and
+// letting the page, a local file, load the pictures and shop styles it names
+// on the web.
+RenderWindow *makeRenderWindow();
+// The scratch bitmap of the last saved picture, in the work folder.
+QString renderBitmapPath();
+
+inline constexpr const char16_t *RenderSignalBox = u"Text18(71)";
+inline constexpr const char16_t *RenderSignalDefault = u"生成图片按键";
+
+} // namespace lanqi
