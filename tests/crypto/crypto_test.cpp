@@ -364,3 +364,67 @@ TEST(Authoring, TemplateFileEncoding)
     EXPECT_EQ(decodeTemplateFile(QByteArray("\xEF\xBB\xBF") + QStringLiteral("价格").toUtf8()), QStringLiteral("价格"));
     EXPECT_EQ(decodeTemplateFile(encodeGb18030(QStringLiteral("价格"))), QStringLiteral("价格"));
 }
+
+// The example packages are built from their templates by the maker above; a
+// change to either side without the other fails here.
+TEST(ExamplePackages, MatchTheirTemplates)
+{
+    QTemporaryDir dir;
+    Settings::setFile(dir.filePath(QStringLiteral("lanqi.ini"))); // the built-in key and marker
+    struct Case {
+        const char *name;
+        int products;
+        bool titles;
+        PriceSold priceSold;
+        Switches switches;
+    };
+    const QList<Case> cases = {
+        {"grid6", 6, true, {true, true}, {true, true, true, false, {}}},
+        {"list12", 12, true, {true, false}, {true, true, true, true, {true, true, false, false}}},
+    };
+    const QString base = QStringLiteral(LANQI_SOURCE_DIR "/templates/diy/");
+    const QStringList numerals = QStringLiteral("一 二 三 四 五 六 七 八 九 十 十一 十二 十三 十四 十五").split(u' ');
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const PackResult p = pack(decodeTemplateFile(readFile(base + name + QStringLiteral(".html"))));
+        ASSERT_TRUE(p.ok()) << c.name << ": " << p.error.toStdString();
+        EXPECT_EQ(p.package, readFile(base + name + QStringLiteral(".clc"))) << c.name << " needs repacking";
+
+        const ReadResult r = readPackage(p.package);
+        ASSERT_TRUE(r.ok()) << c.name;
+        EXPECT_EQ(productCount(r.package.header.at(1)), c.products) << c.name;
+        EXPECT_EQ(titlesEnabled(r.package.header.at(2)), c.titles) << c.name;
+        EXPECT_EQ(priceSoldEnabled(r.package.header.at(3)), c.priceSold) << c.name;
+        EXPECT_EQ(switches(r.package.header.at(4)), c.switches) << c.name;
+
+        // Every bracketed word is a placeholder the page fills, quoted where the
+        // page searches it with quotes, and only for fields the header shows.
+        QStringList allowed;
+        for (int k = 0; k < c.products; ++k) {
+            const QString n = numerals.at(k);
+            allowed << QStringLiteral("\"[图片%1]\"").arg(n) << QStringLiteral("\"[连接%1]\"").arg(n);
+            if (c.titles)
+                allowed << QStringLiteral("[标题%1]").arg(n);
+            if (c.priceSold.price)
+                allowed << QStringLiteral("[价格%1]").arg(n);
+            if (c.priceSold.sold)
+                allowed << QStringLiteral("[已售%1]").arg(n);
+        }
+        const Switches &s = c.switches;
+        for (const auto &[on, word] : {std::pair{s.background, "[背景颜色]"}, {s.text, "[字体颜色]"}, {s.priceSold, "[价售颜色]"},
+                                       {s.other, "[其他颜色]"}, {s.materials[0], "\"[素材一]\""}, {s.materials[1], "\"[素材二]\""},
+                                       {s.materials[2], "\"[素材三]\""}, {s.materials[3], "\"[素材四]\""}}) {
+            if (on)
+                allowed << QString::fromUtf8(word);
+        }
+        QString rest = r.package.templateText;
+        for (const QString &word : allowed) {
+            EXPECT_TRUE(rest.contains(word)) << c.name << " never uses " << word.toStdString();
+            rest.replace(word, QStringLiteral("X"));
+        }
+        const auto stray = QRegularExpression(QStringLiteral("\\[[^\\]\\s]*\\]")).match(rest);
+        EXPECT_FALSE(stray.hasMatch()) << c.name << " holds " << stray.captured().toStdString();
+        EXPECT_FALSE(rest.contains(u'"' + QString(u'"'))) << c.name << " holds a doubled quote outside a placeholder";
+    }
+    Settings::setFile(QString());
+}
