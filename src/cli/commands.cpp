@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/package_command.h"
 #include "cli/render_command.h"
 #include "core/datafile.h"
 #include "core/settings.h"
@@ -110,6 +111,8 @@ QString helpText()
         "  count-lines FILE                 输出文件的行数\n"
         "  render ID [FILE] -o OUT.jpg [--quality N]\n"
         "                                   把描述模块渲染成一张 JPEG 图片（desc1、sizechart）\n"
+        "  pack TEMPLATE -o PACKAGE         把模板文件（五行文件头加模板正文）打包成加密的 DIY 模块包\n"
+        "  unpack PACKAGE -o TEMPLATE       把 DIY 模块包解密成模板文件（GB18030）\n"
         "  --help, --version\n"
         "\n"
         "退出码 / Exit codes: 0 成功；1 数据文件或字段被模块拒绝（错误信息在标准错误输出）；\n"
@@ -136,6 +139,8 @@ int run(int argc, char *argv[], const QStringList &args)
         return runRender(argc, argv, p.positional, p.output, p.quality);
 
     QCoreApplication app(argc, argv);
+    if (command == QLatin1String("pack") || command == QLatin1String("unpack"))
+        return runPackageCommand(p.positional, p.output);
     int code = 0;
     if (command == QLatin1String("modules")) {
         for (const Module *m : allModules())
