@@ -119,8 +119,8 @@ Values defaultValues(const Module &module)
     for (const auto &f : module.fields) {
         values.insert(f.name, f.defaultText);
         if (f.kind == FieldKind::Colour) {
-            QString hex = f.hexDefault;
-            if (hex.isEmpty())
+            QString hex = f.hexDefault.value_or(QString());
+            if (!f.hexDefault)
                 if (auto n = colourNumberFromText(f.defaultText))
                     hex = colourBoxText(f, *n);
             values.insert(f.hexName, hex);

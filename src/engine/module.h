@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace lanqi {
 
@@ -50,7 +51,7 @@ struct Field {
     // #RRGGBB (a whole declaration where a template wants one); empty: "%1".
     QString hexName;
     QString swatchName;
-    QString hexDefault; // empty: derived from defaultText
+    std::optional<QString> hexDefault; // none: derived from defaultText
     QString colourFormat;
 
     // Lists: the items (Combo) or the captions (Choice); defaultText is the

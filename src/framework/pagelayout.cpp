@@ -28,6 +28,7 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <algorithm>
 
 namespace lanqi {
 
@@ -46,22 +47,25 @@ QWidget *scrolled(QWidget *content)
 
 // A box that, while limited, takes no typing beyond its limit but lets the
 // user delete: the limit guards what is typed, not the text already there.
+// The box's text already holds the edit when it is validated, so the length
+// before the edit is followed separately.
 class TypedLimit : public QValidator {
 public:
     TypedLimit(QLineEdit *box, int limit)
         : QValidator(box)
-        , m_box(box)
         , m_limit(limit)
+        , m_before(box->text().size())
     {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { m_before = text.size(); });
     }
     State validate(QString &input, int &) const override
     {
-        return input.size() > m_limit && input.size() > m_box->text().size() ? Invalid : Acceptable;
+        return input.size() > m_limit && input.size() > m_before ? Invalid : Acceptable;
     }
 
 private:
-    QLineEdit *m_box;
     int m_limit;
+    qsizetype m_before;
 };
 
 void centreText(QWidget *w)
@@ -103,7 +107,12 @@ void ModulePage::build()
     m_code->setPlainText(m_module.codeBoxInitial);
     m_boxes.insert(m_module.codeBox, m_code);
     auto *row = new QHBoxLayout;
-    for (const auto &b : m_module.buttons) {
+    // The common actions stand in one order in every module, whatever order
+    // the module's button array numbers them in; its own actions follow.
+    QList<Button> ordered = m_module.buttons;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Button &a, const Button &b) { return int(a.action) < int(b.action); });
+    for (const auto &b : ordered) {
         auto *button = new QPushButton(b.caption, this);
         button->setObjectName(m_module.buttonName(b.index));
         button->setEnabled(b.enabledAtStart);

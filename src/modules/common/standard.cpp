@@ -14,7 +14,8 @@ Field colourField(const QString &label, const QString &decimal, const QString &h
     f.group = group;
     f.hexName = hex;
     f.swatchName = swatch;
-    f.hexDefault = hexDefault;
+    if (!hexDefault.isEmpty())
+        f.hexDefault = hexDefault;
     return f;
 }
 

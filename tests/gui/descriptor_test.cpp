@@ -1,0 +1,331 @@
+// What a descriptor can ask of the page builder beyond boxes and steps:
+// choices mirrored into hidden boxes, derived boxes, clean-up and link checks,
+// rules that show and enable controls, requirements, cut-out boxes, colour
+// declarations and a preview on the page's own tab. One small module made
+// here exercises them through the real page and through the engine alike.
+#include "core/colour.h"
+#include "core/workfolder.h"
+#include "engine/engine.h"
+#include "framework/colourpair.h"
+#include "framework/modulepage.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QWebEngineView>
+
+using namespace lanqi;
+
+namespace {
+
+Field line(const QString &name, const QString &label, const QString &value, int group = 0)
+{
+    Field f;
+    f.name = name;
+    f.label = label;
+    f.defaultText = value;
+    f.group = group;
+    return f;
+}
+
+Field hidden(const QString &name, const QString &value = {})
+{
+    Field f;
+    f.name = name;
+    f.defaultText = value;
+    f.kind = FieldKind::Hidden;
+    return f;
+}
+
+Field choice(const QString &name, ChoiceStyle style, const QStringList &captions, const QStringList &values,
+             const QString &start)
+{
+    Field f;
+    f.name = name;
+    f.kind = FieldKind::Choice;
+    f.choiceStyle = style;
+    f.items = captions;
+    f.choiceValues = values;
+    f.defaultText = start;
+    f.group = 0;
+    return f;
+}
+
+QString digitsAtMost(const QString &text, int most)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c.isDigit())
+            digits += c;
+    if (digits.isEmpty() || digits == QLatin1String("0"))
+        return QStringLiteral("1");
+    return digits.toLongLong() > most ? QString::number(most) : digits;
+}
+
+// A module with one of everything.
+Module sampleModule()
+{
+    Module m = openModule({.id = QStringLiteral("sample"),
+                           .caption = QStringLiteral("样例"),
+                           .templateBox = QStringLiteral("Tpl"),
+                           .codeBox = QStringLiteral("Code"),
+                           .codeBoxInitial = QStringLiteral("代码生成区"),
+                           .buttonArray = QStringLiteral("Cmd")},
+                          {{QStringLiteral("导出"), Action::Export},
+                           {QStringLiteral("生成代码"), Action::Generate},
+                           {QStringLiteral("预览效果"), Action::Preview},
+                           {QStringLiteral("复制代码"), Action::Copy}});
+    Button copyLink;
+    copyLink.index = 4;
+    copyLink.caption = QStringLiteral("复制连接");
+    copyLink.action = Action::Copy;
+    copyLink.enabledAtStart = false;
+    copyLink.copyBox = QStringLiteral("Link");
+    copyLink.message = QStringLiteral("成功复制连接");
+    m.buttons << copyLink;
+    m.templateInBox = true;
+    m.groups = {Group{QStringLiteral("设置"), QStringLiteral("FrameA"), {}, 2},
+                Group{QStringLiteral("商品"), QStringLiteral("FrameB"), {}, 1, false, QStringLiteral("未加载")}};
+    m.fields << hidden(QStringLiteral("Tpl"),
+                       QStringLiteral("<a href=\"http://x/?u=[U]&s=[S]\"><img alt=\"[A]\"></a>|[P]|[R]|[W]|[N]|[BG]|[EDGE]"))
+             << line(QStringLiteral("Account"), QStringLiteral("帐号:"), QStringLiteral("岫云斋"))
+             << hidden(QStringLiteral("Encoded"))
+             << choice(QStringLiteral("Style"), ChoiceStyle::List, {QStringLiteral("实线"), QStringLiteral("虚线")},
+                       {QStringLiteral("solid"), QStringLiteral("dashed")}, QStringLiteral("solid"))
+             << choice(QStringLiteral("Dir"), ChoiceStyle::Options, {QStringLiteral("左"), QStringLiteral("右")},
+                       {QStringLiteral("left"), QStringLiteral("right")}, QString())
+             << choice(QStringLiteral("Repeat"), ChoiceStyle::Check, {QStringLiteral("平铺")},
+                       {QStringLiteral("no-repeat"), QStringLiteral("repeat")}, QStringLiteral("no-repeat"))
+             << line(QStringLiteral("Width"), QStringLiteral("宽:"), QStringLiteral("200"))
+             << line(QStringLiteral("Avatar"), QStringLiteral("头像:"), QStringLiteral("http://x/a.jpg"))
+             << line(QStringLiteral("Count"), QStringLiteral("数量:"), QString())
+             << line(QStringLiteral("Title"), QStringLiteral("标题:"), QStringLiteral("宝贝"), 1)
+             << hidden(QStringLiteral("Link"));
+    m.fields[3].widgetName = QStringLiteral("ComboStyle");
+    m.fields[4].optionNames = {QStringLiteral("Opt(0)"), QStringLiteral("Opt(1)")};
+    m.fields[5].widgetName = QStringLiteral("Check1");
+    m.fields[6].normalise = [](const QString &t) { return digitsAtMost(t, 950); };
+    m.fields[7].linkCheck = true;
+    Field bg;
+    bg.name = QStringLiteral("BgDec");
+    bg.label = QStringLiteral("背景颜色:");
+    bg.defaultText = QStringLiteral("16777215");
+    bg.kind = FieldKind::Colour;
+    bg.hexName = QStringLiteral("BgDecl");
+    bg.swatchName = QStringLiteral("BgSwatch");
+    bg.hexDefault = QString(); // no background rule until one is picked
+    bg.colourFormat = QStringLiteral("background:%1;");
+    bg.group = 0;
+    m.fields << bg;
+    m.derived << Derived{QStringLiteral("Encoded"), QStringLiteral("Account"), toUtf8Link};
+    m.requirements << Requirement{QStringLiteral("Encoded"), Check::NonEmpty, QStringLiteral("帐号还未添写哦！"),
+                                  QStringLiteral("温馨提醒！")};
+    m.rules << StateRule{QStringLiteral("Count"),
+                         {{}, {QStringLiteral("FrameB")}, {}, {QStringLiteral("Title")}},
+                         {{QStringLiteral("[AB]"), false, {{QStringLiteral("FrameB")}, {}, {}, {}}},
+                          {QStringLiteral("[BT]"), true, {{}, {}, {QStringLiteral("Title")}, {}}}}};
+    m.extracts << Extract{QStringLiteral("Link"), QStringLiteral("href=\""), QStringLiteral("\"><img")};
+    m.steps << Step{QStringLiteral("[U]"), QStringLiteral("Encoded"), {}}
+            << Step{QStringLiteral("[S]"), QStringLiteral("Style"), {}}
+            << Step{QStringLiteral("[A]"), QStringLiteral("Title"), {}}
+            << Step{QStringLiteral("[P]"), {}, {}, QStringLiteral("Dir")}
+            << Step{QStringLiteral("[R]"), QStringLiteral("Repeat"), {}}
+            << Step{QStringLiteral("[W]"), QStringLiteral("Width"), {}}
+            << Step{QStringLiteral("[N]"), QStringLiteral("Count"), {}}
+            << Step{QStringLiteral("[BG]"), QStringLiteral("BgDecl"), {}}
+            << Step{QStringLiteral("[EDGE]"), QStringLiteral("Avatar"), {}};
+    m.lines = {QStringLiteral("Account"), QStringLiteral("Style"), QStringLiteral("Width"), QStringLiteral("BgDec")};
+    m.tabPreview.browser = QStringLiteral("Browser");
+    m.tabPreview.frame = QStringLiteral("FrameView");
+    m.tabPreview.codeFrame = QStringLiteral("FrameCode");
+    m.tabPreview.file = QStringLiteral("own.htm");
+    m.tabPreview.cover = QStringLiteral("预览");
+    m.wholePage = true;
+    return m;
+}
+
+} // namespace
+
+class DescriptorTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        sandbox = std::make_unique<test::Sandbox>();
+        dialogs = std::make_unique<test::ScriptedDialogs>();
+        module = sampleModule();
+        page = std::make_unique<ModulePage>(module);
+        page->show();
+    }
+    void cleanup()
+    {
+        page.reset();
+        dialogs.reset();
+        sandbox.reset();
+    }
+
+    void commonActions_standInOneOrder()
+    {
+        auto *row = page->button(0)->parentWidget();
+        QList<QPushButton *> buttons = row->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+        std::sort(buttons.begin(), buttons.end(), [](QPushButton *a, QPushButton *b) { return a->x() < b->x(); });
+        QStringList captions;
+        for (auto *b : buttons)
+            captions << b->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("预览效果"), QStringLiteral("生成代码"), QStringLiteral("复制代码"),
+                                        QStringLiteral("复制连接"), QStringLiteral("导出")}));
+        QCOMPARE(page->button(0)->objectName(), QStringLiteral("Cmd(0)"));
+    }
+
+    void choices_mirrorTheirHiddenBoxBothWays()
+    {
+        auto *list = page->findChild<QComboBox *>(QStringLiteral("ComboStyle"));
+        QCOMPARE(list->currentText(), QStringLiteral("实线"));
+        list->activated(1);
+        QCOMPARE(page->text(QStringLiteral("Style")), QStringLiteral("dashed"));
+        page->setText(QStringLiteral("Style"), QStringLiteral("solid"));
+        QCOMPARE(list->currentText(), QStringLiteral("实线"));
+        page->setText(QStringLiteral("Style"), QStringLiteral("groove")); // offered by none: the list stays
+        QCOMPARE(list->currentText(), QStringLiteral("实线"));
+
+        auto *left = page->findChild<QRadioButton *>(QStringLiteral("Opt(0)"));
+        auto *right = page->findChild<QRadioButton *>(QStringLiteral("Opt(1)"));
+        QVERIFY(!left->isChecked() && !right->isChecked()); // none selected at start
+        right->click();
+        QCOMPARE(page->text(QStringLiteral("Dir")), QStringLiteral("right"));
+        page->setText(QStringLiteral("Dir"), QString());
+        QVERIFY(!left->isChecked() && !right->isChecked());
+
+        auto *check = page->findChild<QCheckBox *>(QStringLiteral("Check1"));
+        check->click();
+        QCOMPARE(page->text(QStringLiteral("Repeat")), QStringLiteral("repeat"));
+        page->setText(QStringLiteral("Repeat"), QStringLiteral("no-repeat"));
+        QVERIFY(!check->isChecked());
+    }
+
+    void derivedBoxes_followFromTheStartText()
+    {
+        QCOMPARE(page->text(QStringLiteral("Encoded")), QStringLiteral("%E5%B2%AB%E4%BA%91%E6%96%8B"));
+        QCOMPARE(defaultValues(module).value(QStringLiteral("Encoded")), page->text(QStringLiteral("Encoded")));
+        page->setText(QStringLiteral("Account"), QStringLiteral("shop 1"));
+        QCOMPARE(page->text(QStringLiteral("Encoded")), QStringLiteral("shop 1"));
+    }
+
+    void normalise_cleansTypingAndValuesFromFiles()
+    {
+        auto *width = page->findChild<QLineEdit *>(QStringLiteral("Width"));
+        width->clear();
+        QCOMPARE(width->text(), QStringLiteral("1"));
+        width->selectAll();
+        QTest::keyClicks(width, QStringLiteral("12a00"));
+        QCOMPARE(width->text(), QStringLiteral("950"));
+        QCOMPARE(width->cursorPosition(), 3);
+        Values values = defaultValues(module);
+        setValue(module, values, QStringLiteral("Width"), QStringLiteral("x7y"));
+        QCOMPARE(values.value(QStringLiteral("Width")), QStringLiteral("7"));
+    }
+
+    void linkCheck_replacesALongTextWithoutLinkAndLimitsTyping()
+    {
+        auto *avatar = page->findChild<QLineEdit *>(QStringLiteral("Avatar"));
+        avatar->setText(QStringLiteral("abcdefg")); // shorter than 8: accepted
+        QVERIFY(dialogs->messages().isEmpty());
+        avatar->setText(QStringLiteral("abcdefgh"));
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("请检查你输入的链接格式是否正确！")});
+        QCOMPARE(avatar->text(), QStringLiteral("正确的链接格式是http://开头的哦！"));
+        avatar->end(false);
+        QTest::keyClicks(avatar, QStringLiteral("z")); // refused while limited
+        QCOMPARE(avatar->text(), QStringLiteral("正确的链接格式是http://开头的哦！"));
+        QTest::keyClick(avatar, Qt::Key_Backspace); // deleting works and lifts the limit
+        QTest::keyClicks(avatar, QStringLiteral("zz"));
+        QVERIFY(avatar->text().endsWith(QStringLiteral("zz")));
+    }
+
+    void rules_showAndEnableByExactOrContainedCodes()
+    {
+        auto *frame = page->findChild<QGroupBox *>(QStringLiteral("FrameB"));
+        auto *title = page->findChild<QLineEdit *>(QStringLiteral("Title"));
+        QVERIFY(frame->isHidden());
+        page->setText(QStringLiteral("Count"), QStringLiteral("[AB][BT]"));
+        QVERIFY(frame->isHidden()); // "[AB]" is matched exactly only
+        QVERIFY(title->isEnabled());
+        page->setText(QStringLiteral("Count"), QStringLiteral("[AB]"));
+        QVERIFY(!frame->isHidden());
+        QVERIFY(!title->isEnabled());
+        page->setText(QStringLiteral("Count"), QString());
+        QVERIFY(frame->isHidden());
+    }
+
+    void generate_checksRequirementsCutsOutAndCopies()
+    {
+        page->setText(QStringLiteral("Account"), QString());
+        page->button(1)->click();
+        QCOMPARE(dialogs->shown.last().text, QStringLiteral("帐号还未添写哦！"));
+        QCOMPARE(dialogs->shown.last().title, QStringLiteral("温馨提醒！"));
+        QCOMPARE(page->codeBox()->toPlainText(), QStringLiteral("代码生成区"));
+        QVERIFY(!page->button(4)->isEnabled());
+
+        page->setText(QStringLiteral("Account"), QStringLiteral("ab"));
+        page->button(1)->click();
+        const QString code = page->codeBox()->toPlainText();
+        QVERIFY2(code.startsWith(QStringLiteral("<a href=\"http://x/?u=ab&s=solid\"><img alt=\"宝贝\"></a>||no-repeat|200|")), qPrintable(code));
+        QCOMPARE(page->text(QStringLiteral("Link")), QStringLiteral("http://x/?u=ab&s=solid"));
+        QVERIFY(page->button(4)->isEnabled());
+        page->button(4)->click();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("http://x/?u=ab&s=solid"));
+        QCOMPARE(dialogs->shown.last().text, QStringLiteral("成功复制连接"));
+    }
+
+    void colourDeclaration_onlyOncePicked()
+    {
+        QCOMPARE(generateCode(module, page->values()).text.section(u'|', 5, 5), QString());
+        dialogs->colours.push_back(255);
+        Q_EMIT page->findChild<Swatch *>(QStringLiteral("BgSwatch"))->clicked();
+        QCOMPARE(page->text(QStringLiteral("BgDec")), QStringLiteral("255"));
+        QCOMPARE(page->text(QStringLiteral("BgDecl")), QStringLiteral("background:#FF0000;"));
+    }
+
+    void previewOnTab_usesItsOwnFileAndSwitchesWithTheCode()
+    {
+        auto *codeFrame = page->findChild<QGroupBox *>(QStringLiteral("FrameCode"));
+        auto *viewFrame = page->findChild<QGroupBox *>(QStringLiteral("FrameView"));
+        page->button(2)->click();
+        const QString own = WorkFolder::file(QStringLiteral("own.htm"));
+        QVERIFY(QFile::exists(own));
+        QVERIFY(codeFrame->isHidden() && !viewFrame->isHidden());
+        QVERIFY(test::waitForLoad(page->browser()));
+        // The preview inserts the preview-only box where the code has nothing.
+        page->setText(QStringLiteral("Dir"), QStringLiteral("left"));
+        QVERIFY(previewPage(module, page->values()).text.contains(QStringLiteral("|left|")));
+        QVERIFY(generateCode(module, page->values()).text.contains(QStringLiteral("||")));
+        page->button(1)->click();
+        QVERIFY(!codeFrame->isHidden() && viewFrame->isHidden());
+    }
+
+private:
+    std::unique_ptr<test::Sandbox> sandbox;
+    std::unique_ptr<test::ScriptedDialogs> dialogs;
+    Module module;
+    std::unique_ptr<ModulePage> page;
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    DescriptorTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "descriptor_test.moc"
