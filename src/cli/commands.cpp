@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "cli/net_commands.h"
 #include "cli/render_command.h"
 #include "core/datafile.h"
 #include "core/settings.h"
@@ -110,10 +111,15 @@ QString helpText()
         "  count-lines FILE                 输出文件的行数\n"
         "  render ID [FILE] -o OUT.jpg [--quality N]\n"
         "                                   把描述模块渲染成一张 JPEG 图片（desc1、sizechart）\n"
+        "  smart-fill URL                   按“智能填写”读取宝贝页面，输出图片、价格、标题（以制表符分隔）\n"
+        "  check-update [NEWS-URL]          检查更新（默认读取设置中的新闻页面）\n"
         "  --help, --version\n"
         "\n"
         "退出码 / Exit codes: 0 成功；1 数据文件或字段被模块拒绝（错误信息在标准错误输出）；\n"
-        "2 用法错误、未知模块、文件不存在或无法读取。\n");
+        "2 用法错误、未知模块、文件不存在或无法读取。\n"
+        "smart-fill：1 宝贝地址被拒绝，2 填写失败（信息在标准错误输出）。\n"
+        "check-update：0 已是最新版本；3 发现新版本（现用版本、最新版本和下载地址在标准输出）；\n"
+        "2 连接服务器失败或暂无可更新版本（信息在标准错误输出）。\n");
 }
 
 int run(int argc, char *argv[], const QStringList &args)
@@ -136,6 +142,8 @@ int run(int argc, char *argv[], const QStringList &args)
         return runRender(argc, argv, p.positional, p.output, p.quality);
 
     QCoreApplication app(argc, argv);
+    if (isNetCommand(command))
+        return runNetCommand(p.positional);
     int code = 0;
     if (command == QLatin1String("modules")) {
         for (const Module *m : allModules())
