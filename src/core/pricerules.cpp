@@ -137,4 +137,12 @@ PriceCascade runPriceRules(PriceTexts &texts, PriceBox changed)
     return cascade;
 }
 
+PriceCascade setPriceText(PriceTexts &texts, PriceBox box, const QString &text)
+{
+    if (priceText(texts, box) == text)
+        return {};
+    priceText(texts, box) = text;
+    return runPriceRules(texts, box);
+}
+
 } // namespace lanqi

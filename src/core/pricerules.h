@@ -56,4 +56,8 @@ struct PriceCascade {
 // Handles a change of `changed` and every change it sets off, updating texts.
 PriceCascade runPriceRules(PriceTexts &texts, PriceBox changed);
 
+// Puts a text into a box as typing or an import does: only a text that differs
+// from the box's own is a change, and a change runs the rules.
+PriceCascade setPriceText(PriceTexts &texts, PriceBox box, const QString &text);
+
 } // namespace lanqi

@@ -28,6 +28,7 @@ SmartFill::SmartFill(QObject *parent)
     : QObject(parent)
     , m_timer(new QTimer(this))
 {
+    m_timer->setObjectName(QStringLiteral("Timer4")); // the failure timer
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &SmartFill::onTimeout);
 }

@@ -182,6 +182,29 @@ TEST(Prices, OneRuleAtATimeForAPageThatTypes)
     EXPECT_FALSE(caretToEndAfterChange(PriceBox::Price2));
 }
 
+TEST(Prices, ImportSetsTheBoxesInOrderAsTypingWould)
+{
+    // The five price lines of a data file, bundle first; each changed box runs
+    // its rules before the next line comes, so the file's own regular price and
+    // saving give way to the sums.
+    const QStringList lines = {"88", "118", "30", "98", "98"};
+    struct Case {
+        const char *name;
+        PriceTexts before;
+        PriceTexts after;
+    };
+    const QList<Case> cases = {
+        {"into empty boxes", {"", "", "", "", ""}, {"88", "196", "108", "98", "98"}},
+        {"into the same texts nothing runs", {"88", "118", "30", "98", "98"}, {"88", "118", "30", "98", "98"}},
+    };
+    for (const auto &c : cases) {
+        PriceTexts texts = c.before;
+        for (int i = 0; i < PriceBoxCount; ++i)
+            setPriceText(texts, static_cast<PriceBox>(i), lines.at(i));
+        EXPECT_EQ(texts, c.after) << c.name;
+    }
+}
+
 TEST(UpdateLinks, Base)
 {
     const QList<QPair<QString, QString>> cases = {
