@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include "cli/package_command.h"
+#include "cli/net_commands.h"
 #include "cli/render_command.h"
 #include "core/datafile.h"
 #include "core/settings.h"
@@ -113,10 +114,15 @@ QString helpText()
         "                                   把描述模块渲染成一张 JPEG 图片（desc1、sizechart）\n"
         "  pack TEMPLATE -o PACKAGE         把模板文件（五行文件头加模板正文）打包成加密的 DIY 模块包\n"
         "  unpack PACKAGE -o TEMPLATE       把 DIY 模块包解密成模板文件（GB18030）\n"
+        "  smart-fill URL                   按“智能填写”读取宝贝页面，输出图片、价格、标题（以制表符分隔）\n"
+        "  check-update [NEWS-URL]          检查更新（默认读取设置中的新闻页面）\n"
         "  --help, --version\n"
         "\n"
         "退出码 / Exit codes: 0 成功；1 数据文件或字段被模块拒绝（错误信息在标准错误输出）；\n"
-        "2 用法错误、未知模块、文件不存在或无法读取。\n");
+        "2 用法错误、未知模块、文件不存在或无法读取。\n"
+        "smart-fill：1 宝贝地址被拒绝，2 填写失败（信息在标准错误输出）。\n"
+        "check-update：0 已是最新版本；3 发现新版本（现用版本、最新版本和下载地址在标准输出）；\n"
+        "2 连接服务器失败或暂无可更新版本（信息在标准错误输出）。\n");
 }
 
 int run(int argc, char *argv[], const QStringList &args)
@@ -141,6 +147,8 @@ int run(int argc, char *argv[], const QStringList &args)
     QCoreApplication app(argc, argv);
     if (command == QLatin1String("pack") || command == QLatin1String("unpack"))
         return runPackageCommand(p.positional, p.output);
+    if (isNetCommand(command))
+        return runNetCommand(p.positional);
     int code = 0;
     if (command == QLatin1String("modules")) {
         for (const Module *m : allModules())

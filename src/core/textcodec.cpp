@@ -1,7 +1,9 @@
 #include "core/textcodec.h"
 
 #include <QStringDecoder>
+#include <QStringList>
 #include <QStringEncoder>
+#include <cctype>
 
 namespace lanqi {
 
@@ -19,26 +21,108 @@ QString decodeGb18030(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-std::optional<QString> bytes2BSTR(const QByteArray &bytes)
+namespace {
+
+// A GBK double-byte character: lead 0x81-0xFE, trail 0x40-0xFE but not 0x7F.
+// GB18030 reads exactly these pairs as two-byte characters, so runs of them and
+// of single bytes can be handed to one decoder without changing the pairing.
+bool isGbkPair(unsigned char lead, unsigned char trail)
+{
+    return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
+
+} // namespace
+
+QString bytes2BSTR(const QByteArray &bytes)
 {
     QString out;
     out.reserve(bytes.size());
     QStringDecoder gbk("GB18030");
     const auto n = bytes.size();
+    qsizetype runStart = 0; // start of the pending run of decodable bytes
+    auto flush = [&](qsizetype end) {
+        if (end > runStart)
+            out.append(gbk.decode(QByteArrayView(bytes).sliced(runStart, end - runStart)));
+    };
     for (qsizetype i = 0; i < n; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out.append(QChar(b));
+        if (b < 0x80)
             continue;
+        if (i + 1 >= n) { // a lead byte with nothing after it: keep what came before
+            flush(i);
+            return out;
         }
-        if (i + 1 >= n)
-            return std::nullopt; // lead byte with nothing after it
-        // Each pair is decoded on its own, as the double-byte code page does.
-        QStringDecoder pair("GB18030");
-        out.append(pair.decode(bytes.mid(i, 2)));
+        if (!isGbkPair(b, static_cast<unsigned char>(bytes[i + 1]))) {
+            flush(i);
+            out.append(QChar::ReplacementCharacter);
+            runStart = i + 2;
+        }
         ++i;
     }
+    flush(n);
     return out;
+}
+
+QString charsetFromContentType(const QString &contentType)
+{
+    const auto parts = contentType.split(u';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString p = parts.at(i).trimmed();
+        if (!p.startsWith(QLatin1String("charset"), Qt::CaseInsensitive))
+            continue;
+        const qsizetype eq = p.indexOf(u'=');
+        if (eq < 0 || p.left(eq).trimmed().compare(QLatin1String("charset"), Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = p.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        return value.trimmed().toLower();
+    }
+    return {};
+}
+
+QString charsetFromHtml(const QByteArray &body)
+{
+    // Browsers look for the declaration in the first kilobytes only.
+    const QByteArray head = body.left(4096).toLower();
+    qsizetype at = 0;
+    while ((at = head.indexOf("<meta", at)) >= 0) {
+        const qsizetype close = head.indexOf('>', at);
+        const QByteArray tag = head.mid(at, close < 0 ? -1 : close - at);
+        at += 5;
+        qsizetype c = tag.indexOf("charset");
+        if (c < 0)
+            continue;
+        c += 7;
+        while (c < tag.size() && (tag[c] == ' ' || tag[c] == '\t'))
+            ++c;
+        if (c >= tag.size() || tag[c] != '=')
+            continue;
+        ++c;
+        while (c < tag.size() && (tag[c] == ' ' || tag[c] == '\t' || tag[c] == '"' || tag[c] == '\''))
+            ++c;
+        qsizetype e = c;
+        while (e < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[e])) || tag[e] == '-' || tag[e] == '_'
+                                  || tag[e] == '.' || tag[e] == ':'))
+            ++e;
+        if (e > c)
+            return QString::fromLatin1(tag.mid(c, e - c));
+    }
+    return {};
+}
+
+std::optional<QString> decodeCharset(const QByteArray &bytes, const QString &charset)
+{
+    QString name = charset.trimmed().toLower();
+    if (name == QLatin1String("gbk") || name == QLatin1String("gb2312") || name == QLatin1String("x-gbk")
+        || name == QLatin1String("cp936") || name == QLatin1String("windows-936") || name == QLatin1String("gb_2312-80"))
+        name = QStringLiteral("gb18030");
+    if (name.isEmpty())
+        return std::nullopt;
+    QStringDecoder decoder(name.toLatin1().constData());
+    if (!decoder.isValid())
+        return std::nullopt;
+    return decoder.decode(bytes);
 }
 
 } // namespace lanqi

@@ -12,8 +12,21 @@ QByteArray encodeGb18030(const QString &text);
 QString decodeGb18030(const QByteArray &bytes);
 
 // Decodes a response body in the double-byte ANSI code page (GBK): a byte below
-// 0x80 is one character, a byte of 0x80 or above is joined with the next byte.
-// A lead byte at the very end fails.
-std::optional<QString> bytes2BSTR(const QByteArray &bytes);
+// 0x80 is one character, a byte of 0x80 or above is joined with the next byte
+// into one character (U+FFFD when the pair is no GBK character). A lead byte at
+// the very end is dropped: a page cut off in the middle of a character is still
+// read as far as it goes.
+QString bytes2BSTR(const QByteArray &bytes);
+
+// The charset a response declares in its Content-Type header ("text/html;
+// charset=GBK" gives "gbk"), lower case; empty when it declares none.
+QString charsetFromContentType(const QString &contentType);
+// The charset a page declares in a <meta> tag near its start (either form:
+// charset="..." or http-equiv with content="...; charset=..."), lower case;
+// empty when there is none.
+QString charsetFromHtml(const QByteArray &body);
+// The body decoded from the named charset; the GBK family is read as GB18030,
+// its superset. Nullopt for a name this program cannot decode.
+std::optional<QString> decodeCharset(const QByteArray &bytes, const QString &charset);
 
 } // namespace lanqi

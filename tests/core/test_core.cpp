@@ -96,12 +96,23 @@ TEST_F(LineFiles, DataFileRoundTripKeepsTextOutsideGbk)
     EXPECT_EQ(readDataFile(path).value(), fields);
 }
 
-TEST(Encoding, Bytes2BstrDecodesGbkPairsAndFailsOnATrailingLeadByte)
+TEST(Encoding, Bytes2BstrDecodesGbkPairsAsFarAsTheBodyGoes)
 {
-    EXPECT_EQ(bytes2BSTR(QByteArray("abc")).value(), QStringLiteral("abc"));
-    EXPECT_EQ(bytes2BSTR(QByteArray::fromHex("e1b6d4c6d5ab41")).value(), QStringLiteral("岫云斋A"));
-    EXPECT_FALSE(bytes2BSTR(QByteArray::fromHex("41e1")).has_value());
-    EXPECT_EQ(bytes2BSTR(QByteArray()).value(), QString());
+    const QList<QPair<const char *, QString>> cases = {
+        {"616263", QStringLiteral("abc")},
+        {"e1b6d4c6d5ab41", QStringLiteral("岫云斋A")},
+        {"", QString()},
+        // A body cut off after a lead byte keeps everything before it.
+        {"41e1", QStringLiteral("A")},
+        {"e1b6d4c6d5", QStringLiteral("岫云")},
+        // A pair that is no GBK character is one replacement, never two
+        // characters and never swallowed with what follows.
+        {"ff4141", QStringLiteral("\uFFFDA")},
+        {"813041", QStringLiteral("\uFFFDA")},
+        {"80e1e1b6", QStringLiteral("\uFFFD岫")},
+    };
+    for (const auto &[hex, expected] : cases)
+        EXPECT_EQ(bytes2BSTR(QByteArray::fromHex(hex)), expected) << hex;
 }
 
 TEST(Colour, ComposeOfSplit)

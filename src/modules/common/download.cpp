@@ -5,19 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPushButton>
-#include <QSaveFile>
 
 namespace lanqi {
 
 namespace {
-
-// A server that stops sending for this long is given up on, so the button
-// never stays stuck on its progress caption.
-constexpr int StallTimeoutMs = 60000;
 
 QList<FileFilter> filtersFor(const QString &name)
 {
@@ -28,21 +20,6 @@ QList<FileFilter> filtersFor(const QString &name)
         if (f.pattern == QStringLiteral("*.") + suffix)
             return {f};
     return {{suffix.toUpper() + QStringLiteral("文件"), QStringLiteral("*.") + suffix}};
-}
-
-QString reasonOf(QNetworkReply *reply)
-{
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400)
-        return QStringLiteral("服务器回应 %1").arg(status);
-    switch (reply->error()) {
-    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("无法连接到服务器");
-    case QNetworkReply::HostNotFoundError: return QStringLiteral("找不到服务器");
-    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("服务器中断了连接");
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: return QStringLiteral("服务器长时间没有回应");
-    default: return reply->errorString();
-    }
 }
 
 QString cannotWrite(const QString &path)
@@ -68,48 +45,35 @@ FileDownload *FileDownload::start(const QUrl &url, QPushButton *button)
     }
     if (path.isEmpty())
         return nullptr;
-    // Written aside and renamed at the end: a failed transfer never leaves a
-    // half picture where the user expects a whole one.
-    auto *file = new QSaveFile(path);
-    if (!file->open(QIODevice::WriteOnly)) {
-        delete file;
+    auto *transfer = new Download(url, path);
+    if (!transfer->start()) {
+        delete transfer;
         dialogs().message(cannotWrite(path), QStringLiteral("温馨提示！"));
         return nullptr;
     }
-    return new FileDownload(url, button, file);
+    return new FileDownload(button, transfer);
 }
 
-FileDownload::FileDownload(const QUrl &url, QPushButton *button, QSaveFile *file)
+FileDownload::FileDownload(QPushButton *button, Download *transfer)
     : QObject(button)
-    , m_url(url)
     , m_button(button)
-    , m_file(file)
+    , m_transfer(transfer)
 {
-    m_file->setParent(this);
+    m_transfer->setParent(this);
     if (m_button) {
         m_caption = m_button->text();
         m_button->setEnabled(false);
         showProgress(0, -1);
     }
-    auto *manager = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(StallTimeoutMs);
-    m_reply = manager->get(request);
-    connect(m_reply, &QNetworkReply::readyRead, this, &FileDownload::writeAvailable);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &FileDownload::showProgress);
-    connect(m_reply, &QNetworkReply::finished, this, &FileDownload::onFinished);
+    connect(m_transfer, &Download::progress, this, &FileDownload::showProgress);
+    connect(m_transfer, &Download::finished, this, &FileDownload::onFinished);
 }
 
-FileDownload::~FileDownload()
-{
-    // Torn down with its page: stop quietly, the unfinished file is discarded.
-    if (m_reply) {
-        disconnect(m_reply, nullptr, this, nullptr);
-        m_reply->abort();
-    }
-}
+// Torn down with its page: the transfer stops quietly and the unfinished file
+// is discarded.
+FileDownload::~FileDownload() = default;
 
-QString FileDownload::path() const { return m_file->fileName(); }
+QString FileDownload::path() const { return m_transfer->path(); }
 
 void FileDownload::showProgress(qint64 received, qint64 total)
 {
@@ -119,37 +83,21 @@ void FileDownload::showProgress(qint64 received, qint64 total)
                                 : QStringLiteral("下载中…"));
 }
 
-void FileDownload::writeAvailable()
+void FileDownload::onFinished(Download::Outcome outcome)
 {
-    if (m_writeFailed)
+    switch (outcome) {
+    case Download::Outcome::Saved:
+        end(true, QStringLiteral("下载完成，文件已保存到：\n") + QDir::toNativeSeparators(path()), QStringLiteral("恭喜"));
         return;
-    const QByteArray data = m_reply->readAll();
-    if (m_file->write(data) != data.size()) {
-        m_writeFailed = true;
-        m_reply->abort();
-    }
-}
-
-void FileDownload::onFinished()
-{
-    writeAvailable();
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    reply->deleteLater();
-    if (m_writeFailed) {
-        m_file->cancelWriting();
+    case Download::Outcome::WriteFailed:
         end(false, cannotWrite(path()), QStringLiteral("温馨提示！"));
-    } else if (reply->error() != QNetworkReply::NoError) {
-        m_file->cancelWriting();
+        return;
+    case Download::Outcome::NetworkFailed:
         end(false,
             QStringLiteral("下载失败，请检查网络连接后再试！\n地址：%1\n原因：%2")
-                .arg(m_url.toString(), reasonOf(reply)),
+                .arg(m_transfer->url().toString(), m_transfer->reason()),
             QStringLiteral("温馨提示！"));
-    } else if (!m_file->commit()) {
-        end(false, cannotWrite(path()), QStringLiteral("温馨提示！"));
-    } else {
-        end(true, QStringLiteral("下载完成，文件已保存到：\n") + QDir::toNativeSeparators(path()),
-            QStringLiteral("恭喜"));
+        return;
     }
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // Saving a file behind an address, as a browser's download dialog would: the
 // user picks where it goes, the transfer runs in the background while its
-// button shows the progress, and a message says how it ended.
+// button shows the progress, and a message says how it ended. The transfer
+// itself is the window-free Download; this is its button and dialogs.
+#include "net/download.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 
-class QNetworkReply;
 class QPushButton;
-class QSaveFile;
 
 namespace lanqi {
 
@@ -28,18 +29,14 @@ Q_SIGNALS:
     void finished(bool ok);
 
 private:
-    FileDownload(const QUrl &url, QPushButton *button, QSaveFile *file);
+    FileDownload(QPushButton *button, Download *transfer);
     void showProgress(qint64 received, qint64 total);
-    void writeAvailable();
-    void onFinished();
+    void onFinished(Download::Outcome outcome);
     void end(bool ok, const QString &message, const QString &title);
 
-    QUrl m_url;
     QPointer<QPushButton> m_button;
     QString m_caption;
-    QSaveFile *m_file;
-    QNetworkReply *m_reply = nullptr;
-    bool m_writeFailed = false;
+    Download *m_transfer;
 };
 
 // The name a download proposes: the last segment of the address's path.
