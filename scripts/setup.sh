@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   libqt6webenginecore6-bin libqt6opengl6-dev qt6-qpa-plugins
   libgl1-mesa-dri libgtest-dev libcurl4-openssl-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/translations.h"
 #include "core/settings.h"
 #include "core/workfolder.h"
 #include "framework/dialogs.h"
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(MainWindow::versionText());
     // The close box hides the window to the tray; only "退出" ends the program.
     app.setQuitOnLastWindowClosed(false);
+    installChineseTranslations();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("岚栖淘宝装修助手"));

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -148,8 +149,17 @@ void MainWindow::armCleanupTimer()
         m_timer->start();
 }
 
-void MainWindow::setImportPath(const QString &path) { m_importPath->setText(path); }
-void MainWindow::setExportPath(const QString &path) { m_exportPath->setText(path); }
+void MainWindow::setImportPath(const QString &path)
+{
+    m_importPath->setText(path);
+    m_lastFolder = QFileInfo(path).absolutePath();
+}
+
+void MainWindow::setExportPath(const QString &path)
+{
+    m_exportPath->setText(path);
+    m_lastFolder = QFileInfo(path).absolutePath();
+}
 
 ModulePage *MainWindow::modulePage(const QString &id) const { return m_catalogue->page(id); }
 
@@ -226,14 +236,12 @@ void MainWindow::hideToTray()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (event->spontaneous() && !m_shutDown) {
-        // The close box only hides the window; without a notification area it
-        // is minimized instead, so it can always be brought back.
+    if (event->spontaneous() && !m_shutDown && m_tray) {
+        // The close box only hides the window to the tray, from where it can
+        // be brought back. Without a notification area there would be no way
+        // back, so there the close box quits in order.
         event->ignore();
-        if (m_tray)
-            hide();
-        else
-            showMinimized();
+        hide();
         return;
     }
     shutdown();

@@ -28,6 +28,7 @@ public:
     void armCleanupTimer() override;
     void setImportPath(const QString &path) override;
     void setExportPath(const QString &path) override;
+    QString lastFolder() override { return m_lastFolder; }
 
     Catalogue *catalogue() const { return m_catalogue; }
     ModulePage *modulePage(const QString &id) const; // built if it was not yet
@@ -61,6 +62,7 @@ private:
     QLineEdit *m_importPath = nullptr;
     QLineEdit *m_exportPath = nullptr;
     QPlainTextEdit *m_workBox = nullptr;
+    QString m_lastFolder;
     bool m_shutDown = false;
 };
 

@@ -221,6 +221,34 @@ QStringList exportLines(const Module &module, const Values &values)
     return lines;
 }
 
+QStringList boxesWithLineBreaks(const Module &module, const Values &values)
+{
+    QStringList names;
+    for (const auto &name : module.lines) {
+        const QString &text = values.value(name);
+        if (text.contains(u'\r') || text.contains(u'\n'))
+            names.append(name);
+    }
+    return names;
+}
+
+QString joinLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+QString boxCaption(const Module &module, const QString &name)
+{
+    const Field *f = module.field(name);
+    QString caption = f ? f->label.trimmed() : QString();
+    while (caption.endsWith(u':') || caption.endsWith(u'：'))
+        caption.chop(1);
+    return caption.isEmpty() ? name : caption;
+}
+
 bool importLines(const Module &module, Values &values, const QStringList &lines)
 {
     if (lines.size() != module.lines.size())

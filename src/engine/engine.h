@@ -43,6 +43,13 @@ QString pageWithCode(const QString &code);
 Values extractedValues(const Module &module, const QString &code);
 
 QStringList exportLines(const Module &module, const Values &values);
+// The boxes of the data file whose text holds a line break: a file with one
+// would be refused on import, as each line holds one box.
+QStringList boxesWithLineBreaks(const Module &module, const Values &values);
+// The same text with every line break joined into a blank.
+QString joinLineBreaks(QString text);
+// What a box is called in messages: its caption without the colon, or its name.
+QString boxCaption(const Module &module, const QString &name);
 // Reads the lines of a data file into the values; false (and nothing changed)
 // unless the line count is the module's own.
 bool importLines(const Module &module, Values &values, const QStringList &lines);

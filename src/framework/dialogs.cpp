@@ -1,5 +1,7 @@
 #include "framework/dialogs.h"
 
+#include "framework/shell.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -80,7 +82,8 @@ public:
 
     QString browseFolder(const QString &title) override
     {
-        return QFileDialog::getExistingDirectory(owner(), title, QDir::homePath());
+        const QString start = shell() && !shell()->lastFolder().isEmpty() ? shell()->lastFolder() : QDir::homePath();
+        return QFileDialog::getExistingDirectory(owner(), title, start);
     }
 
     std::optional<qint32> chooseColour() override
@@ -106,6 +109,10 @@ private:
         // Qt's own dialog behaves the same on every platform: it checks that an
         // opened file exists and asks before overwriting a file it saves over.
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        // The folder of the last file opened or saved, rather than wherever
+        // the program happened to start.
+        if (shell() && !shell()->lastFolder().isEmpty())
+            dialog.setDirectory(shell()->lastFolder());
     }
 
     static QString run(QFileDialog &dialog)

@@ -247,12 +247,28 @@ void ModulePage::afterColourPick()
 void ModulePage::exportData()
 {
     MainWindowLock lock;
+    Values current = values();
+    // Each line of a data file holds one box: a box with a line break would
+    // make a file its own module refuses. Say which, and offer to join it.
+    const QStringList broken = boxesWithLineBreaks(m_module, current);
+    if (!broken.isEmpty()) {
+        QStringList captions;
+        for (const auto &name : broken)
+            captions << QStringLiteral("“%1”").arg(boxCaption(m_module, name));
+        const QString text = QStringLiteral("%1中有换行。数据文件每行只存一项，带换行的文件导入时会被拒绝。\n\n"
+                                            "是否把换行换成空格后导出？选“否”返回修改。")
+                                 .arg(captions.join(u'、'));
+        if (!dialogs().question(text, QStringLiteral("温馨提示！")))
+            return;
+        for (const auto &name : broken)
+            current.insert(name, joinLineBreaks(current.value(name)));
+    }
     const QString path = saveDataFile(QStringLiteral("保存文件"));
     if (path.isEmpty())
         return;
     if (shell())
         shell()->setExportPath(path);
-    if (!writeDataFile(path, exportLines(m_module, values())))
+    if (!writeDataFile(path, exportLines(m_module, current)))
         dialogs().message(QStringLiteral("无法写入文件：") + path, QStringLiteral("温馨提示！"));
 }
 

@@ -17,6 +17,9 @@ public:
     virtual void armCleanupTimer() = 0;
     virtual void setImportPath(const QString &path) = 0; // 路径
     virtual void setExportPath(const QString &path) = 0; // 路径1
+    // The folder of the file last opened or saved (路径 or 路径1, whichever
+    // changed last); file dialogs open there. Empty: none yet.
+    virtual QString lastFolder() { return {}; }
 };
 
 Shell *shell(); // may be null (a page on its own, in a test)

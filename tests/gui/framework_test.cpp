@@ -2,6 +2,7 @@
 // pair and the page builder's import and export road.
 #include "core/colour.h"
 #include "core/datafile.h"
+#include "core/workfolder.h"
 #include "framework/colourpair.h"
 #include "engine/engine.h"
 #include "framework/dialogs.h"
@@ -168,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(values, before);
     }
 
-    void lineBreakInAField_makesTheExportedFileRefused()
+    void lineBreakInAField_isNamedAndJoinedOrExportIsLeft()
     {
         test::Sandbox sandbox;
         test::ScriptedDialogs dialogs;
@@ -177,13 +178,37 @@ private Q_SLOTS:
         QVERIFY(title);
         title->setPlainText(QStringLiteral("第一行\n第二行"));
         const QString file = sandbox.path(QStringLiteral("g.clc"));
+
+        dialogs.answers.push_back(false); // "否": back to the form, nothing written
+        page.runAction(3);
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.first().kind, QStringLiteral("question"));
+        QVERIFY2(dialogs.shown.first().text.startsWith(QStringLiteral("“宝贝标题”中有换行")),
+                 qPrintable(dialogs.shown.first().text));
+        QVERIFY(!QFile::exists(file));
+
+        dialogs.answers.push_back(true); // "是": the break becomes a blank
         dialogs.files.push_back(file);
-        page.runAction(3); // export
-        QCOMPARE(CountLines(file), 9);
+        page.runAction(3);
+        QCOMPARE(CountLines(file), 8);
         dialogs.files.push_back(file);
-        page.runAction(4); // import
-        QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("你导入的数据非仿聚划算团购模块数据或数据已损坏！")});
-        QCOMPARE(title->toPlainText(), QStringLiteral("第一行\n第二行"));
+        page.runAction(4);
+        QCOMPARE(title->toPlainText(), QStringLiteral("第一行 第二行"));
+    }
+
+    void unwritableWorkFolder_isReportedByPreview()
+    {
+        test::Sandbox sandbox;
+        test::ScriptedDialogs dialogs;
+        WorkFolder::setOverride(QStringLiteral("/dev/null/work")); // no one can write there
+        for (const char *id : {"switch3", "carousel"}) {
+            ModulePage page(*findModule(QString::fromLatin1(id)));
+            dialogs.clear();
+            page.preview();
+            QCOMPARE(dialogs.messages().size(), 1);
+            QVERIFY2(dialogs.messages().first().startsWith(QStringLiteral("无法写入预览文件：")), id);
+        }
+        closePreviewWindows();
     }
 
     void exportThenImport_restoresFieldsAndUnlocksTheWindow()

@@ -2,6 +2,7 @@
 // close box and the input filter.
 #include "app/catalogue.h"
 #include "app/mainwindow.h"
+#include "app/translations.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
@@ -74,6 +75,14 @@ private Q_SLOTS:
         QVERIFY(window->cleanupTimer()->isActive());
     }
 
+    void standardDialogs_speakChinese()
+    {
+        QVERIFY(installChineseTranslations());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
+    }
+
     void cleanupTimer_deletesScratchFilesAndStops()
     {
         QFile yl(sandbox->workFile(QStringLiteral("yl.htm")));
@@ -113,7 +122,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!loadedPreviewWindow(PreviewWindowKind::Form3));
     }
 
-    void closeBox_hidesOrMinimizesAndKeepsRunning()
+    void closeBox_hidesToTheTrayOrQuitsInOrder()
     {
         auto *main = window->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
         main->setCurrentIndex(7);
@@ -122,12 +131,15 @@ private Q_SLOTS:
         // The close box: a close request from the window system.
         QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(window->windowHandle());
         QApplication::processEvents();
-        QVERIFY(!window->isVisible() || window->isMinimized());
-        QVERIFY(loadedPreviewWindow(PreviewWindowKind::Form3)); // previews stay
-
-        window->showFromTray();
-        QVERIFY(window->isVisible());
-        window->shutdown(); // "退出"
+        QVERIFY(!window->isVisible());
+        if (window->trayIcon()) {
+            QVERIFY(loadedPreviewWindow(PreviewWindowKind::Form3)); // previews stay
+            window->showFromTray();
+            QVERIFY(window->isVisible());
+            window->shutdown(); // "退出"
+        }
+        // Without a notification area there is no way back: the close box
+        // quits as "退出" does, closing every window.
         QTRY_VERIFY(!loadedPreviewWindow(PreviewWindowKind::Form3));
         QVERIFY(!window->isVisible());
     }
