@@ -16,4 +16,9 @@ QString decodeGb18030(const QByteArray &bytes);
 // A lead byte at the very end fails.
 std::optional<QString> bytes2BSTR(const QByteArray &bytes);
 
+// A text file from outside, as editors and spreadsheet programs save it: valid
+// UTF-8, with or without a byte-order mark, is read as UTF-8; anything else is
+// GBK or GB18030, which is what they save on Chinese systems.
+QString decodeTextFile(const QByteArray &bytes);
+
 } // namespace lanqi
