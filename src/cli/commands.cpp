@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "cli/batch_command.h"
+#include "cli/recover_command.h"
 #include "cli/render_command.h"
 #include "core/datafile.h"
 #include "core/settings.h"
@@ -110,9 +112,14 @@ QString helpText()
         "  count-lines FILE                 输出文件的行数\n"
         "  render ID [FILE] -o OUT.jpg [--quality N]\n"
         "                                   把描述模块渲染成一张 JPEG 图片（desc1、sizechart）\n"
+        "  batch ID TABLE -o DIR [--render] [--quality N]\n"
+        "                                   按商品表格（CSV）每行生成代码和数据文件：DIR/<行>-<ID>.html、.clc；\n"
+        "                                   --render 同时渲染图片 <行>-<ID>.jpg（desc1、sizechart）\n"
+        "  recover ID CODEFILE -o DATAFILE  从模块生成的代码恢复输入，写成数据文件\n"
         "  --help, --version\n"
         "\n"
         "退出码 / Exit codes: 0 成功；1 数据文件或字段被模块拒绝（错误信息在标准错误输出）；\n"
+        "batch 有行失败或表格的列名不能用，recover 的代码与模板对不上或有歧义，也是 1；\n"
         "2 用法错误、未知模块、文件不存在或无法读取。\n");
 }
 
@@ -134,6 +141,8 @@ int run(int argc, char *argv[], const QStringList &args)
 
     if (command == QLatin1String("render"))
         return runRender(argc, argv, p.positional, p.output, p.quality);
+    if (command == QLatin1String("batch"))
+        return runBatch(argc, argv, p.positional, p.output, p.quality);
 
     QCoreApplication app(argc, argv);
     int code = 0;
@@ -154,6 +163,9 @@ int run(int argc, char *argv[], const QStringList &args)
         put(stdout, QString::number(n) + u'\n');
         return 0;
     }
+
+    if (command == QLatin1String("recover"))
+        return runRecover(p.positional, p.output);
 
     const Module *m = nullptr;
     if (command == QLatin1String("template") || command == QLatin1String("generate")

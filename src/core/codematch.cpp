@@ -328,9 +328,25 @@ CodePattern buildPattern(const QString &templateText, const QList<PatternStep> &
 
 CodeMatch matchCode(const CodePattern &pattern, const QString &code)
 {
+    auto settled = [](const CodeMatch &m) {
+        return m.status == CodeMatch::Status::Matched || m.status == CodeMatch::Status::Ambiguous;
+    };
     CodeMatch exact = matchOnce(pattern, code, Reading::Exact);
-    if (exact.status == CodeMatch::Status::Matched || exact.status == CodeMatch::Status::Ambiguous)
+    if (settled(exact))
         return exact;
+    // A paste or a file often brings blank lines around the code.
+    qsizetype from = 0, to = code.size();
+    while (from < to && isBlank(code.at(from)))
+        ++from;
+    while (to > from && isBlank(code.at(to - 1)))
+        --to;
+    if (from > 0 || to < code.size()) {
+        exact = matchOnce(pattern, code.mid(from, to - from), Reading::Exact);
+        if (settled(exact)) {
+            exact.codeLine += lineAt(code, from) - 1;
+            return exact;
+        }
+    }
     return matchOnce(pattern, code, Reading::Tolerant);
 }
 

@@ -10,13 +10,6 @@ namespace lanqi {
 
 namespace {
 
-QString withoutColon(QString label)
-{
-    while (label.endsWith(u':') || label.endsWith(u'：'))
-        label.chop(1);
-    return label.trimmed();
-}
-
 // "#RRGGBB" in either case as the colour number 0x00BBGGRR.
 std::optional<qint32> colourFromHex(const QString &text)
 {
@@ -69,15 +62,23 @@ QString failure(const Module &module, const CodeMatch &m)
 
 } // namespace
 
+QString bareLabel(QString label)
+{
+    label = label.trimmed();
+    while (label.endsWith(u':') || label.endsWith(u'：'))
+        label.chop(1);
+    return label.trimmed();
+}
+
 QString describeField(const Module &module, const QString &name)
 {
     const Field *f = module.field(name);
-    const QString label = f ? withoutColon(f->label) : QString();
+    const QString label = f ? bareLabel(f->label) : QString();
     if (label.isEmpty())
         return QStringLiteral("“%1”").arg(name);
     int sharing = 0;
     for (const auto &other : module.fields)
-        sharing += withoutColon(other.label) == label;
+        sharing += bareLabel(other.label) == label;
     if (sharing == 1 && f->name == name)
         return QStringLiteral("“%1”").arg(label);
     return QStringLiteral("“%1”（%2）").arg(label, name);

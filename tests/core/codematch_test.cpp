@@ -96,6 +96,15 @@ TEST(CodeMatch, EditorChangesToBlanksAndQuotesAreTolerated)
     }
 }
 
+TEST(CodeMatch, BlankLinesAroundAPasteLeaveTheValuesAsTheyWere)
+{
+    const QString templ = QStringLiteral("<p>[甲] </p>");
+    const QList<PatternStep> steps = {step(u"[甲]", u"a")};
+    const CodeMatch m = match(templ, steps, QStringLiteral("\r\n<p> x  </p>\r\n"));
+    ASSERT_EQ(m.status, Status::Matched);
+    EXPECT_EQ(m.values.value("a"), QStringLiteral(" x "));
+}
+
 TEST(CodeMatch, RepeatedFieldMustHoldOneText)
 {
     const QString templ = QStringLiteral("<img alt=\"[标题]\"><p>[标题]</p>");
