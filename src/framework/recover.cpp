@@ -98,26 +98,32 @@ Recovery recover(const Module &module, const QString &code)
         r.error = failure(module, m);
         return r;
     }
+    QStringList carried;
     for (const auto &s : module.steps)
-        if (m.values.contains(s.field) && !r.recovered.contains(s.field))
-            r.recovered.append(s.field);
+        if (m.values.contains(s.field) && !carried.contains(s.field))
+            carried.append(s.field);
 
-    // Boxes first, then the #RRGGBB texts: a colour is set through its decimal
-    // box, which brings its #RRGGBB box along, and the text the code holds is
-    // kept as it stands.
+    // Boxes first, then the colours: a colour is set through its decimal box,
+    // which brings its #RRGGBB box along, and then the #RRGGBB box gets the
+    // text the code holds, as it stands.
     QList<std::pair<const Field *, QString>> hexes;
-    for (const QString &name : r.recovered) {
+    for (const QString &name : carried) {
         const QString text = m.values.value(name);
         const Field *f = module.field(name);
-        if (f && f->kind == FieldKind::Colour && f->hexName == name && f->name != name)
+        if (f && f->kind == FieldKind::Colour && f->hexName == name && f->name != name) {
             hexes.append({f, text});
-        else
-            setValue(module, r.values, name, text);
+            continue;
+        }
+        setValue(module, r.values, name, text);
+        r.recovered.append(name);
     }
     for (const auto &[f, text] : hexes) {
-        if (const auto n = colourFromHex(text))
+        if (const auto n = colourFromHex(text)) {
             setValue(module, r.values, f->name, QString::number(*n));
+            r.recovered.append(f->name);
+        }
         r.values.insert(f->hexName, text);
+        r.recovered.append(f->hexName);
     }
     return r;
 }

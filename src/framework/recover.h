@@ -11,7 +11,10 @@ struct Recovery {
     // The module's defaults with every box the code carries set from it; a
     // colour comes back through its decimal box, as the chooser sets it.
     Values values;
-    QStringList recovered; // the boxes set from the code, in substitution order
+    // The boxes set from the code, in the order a form sets them so that each
+    // box's reaction runs as typing would: a colour's decimal box before its
+    // #RRGGBB box.
+    QStringList recovered;
     QString error;         // why nothing was recovered
     bool ok() const { return error.isEmpty(); }
 };

@@ -246,6 +246,10 @@ private Q_SLOTS:
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(r.values.value(QStringLiteral("Text18(67)")), QString::number(0x0C0B0A));
         QCOMPARE(r.values.value(QStringLiteral("Text18(68)")), QStringLiteral("#0a0B0c"));
+        // A form sets the decimal box first, so the chooser's reaction runs,
+        // then the #RRGGBB text as the code has it.
+        QVERIFY(r.recovered.indexOf(QStringLiteral("Text18(67)")) >= 0);
+        QVERIFY(r.recovered.indexOf(QStringLiteral("Text18(67)")) < r.recovered.indexOf(QStringLiteral("Text18(68)")));
         // Black comes back as black, not as the decimal default.
         QCOMPARE(r.values.value(QStringLiteral("Text18(69)")), QStringLiteral("0"));
     }
