@@ -58,11 +58,14 @@ private:
             return QString::number(m_random.bounded(16777216));
         if (f.kind == FieldKind::Combo)
             return f.items.at(m_random.bounded(int(f.items.size())));
-        for (;;) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
             const QString text = f.digitsOnly ? digits(f.maxLength > 0 ? f.maxLength : 4) : words();
             if (fits(f.name, text))
                 return text;
         }
+        // Only where a placeholder stands right beside another: no text can
+        // come back from there, and the module needs a look.
+        qFatal("no text fits %s of %s", qPrintable(f.name), qPrintable(m_module.id));
     }
 
     QString digits(int longest)
