@@ -195,10 +195,8 @@ int runBatch(int argc, char *argv[], const QStringList &positional, const QStrin
     }
     progress.finish();
     put(QStringLiteral("%1 行已生成到 %2，%3 行失败，用时 %4 秒。\n")
-            .arg(total - failed)
-            .arg(QDir::toNativeSeparators(output))
-            .arg(failed)
-            .arg(progress.seconds(), 0, 'f', 1));
+            .arg(QString::number(total - failed), QDir::toNativeSeparators(output), QString::number(failed),
+                 QString::number(progress.seconds(), 'f', 1)));
     return failed > 0 ? 1 : 0;
 }
 

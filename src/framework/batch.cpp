@@ -63,7 +63,7 @@ QString cellText(const Module &module, const QString &box, QString text, BatchRo
             }
     }
     if (f->maxLength > 0 && text.size() > f->maxLength)
-        row.error = QStringLiteral("字段%1最多 %2 个字，“%3”太长了。").arg(name).arg(f->maxLength).arg(text);
+        row.error = QStringLiteral("字段%1最多 %2 个字，“%3”太长了。").arg(name, QString::number(f->maxLength), text);
     return text;
 }
 
@@ -84,17 +84,14 @@ ColumnName resolveColumn(const Module &module, const QString &rawName)
     if (labelled.size() > 1)
         return {{},
                 QStringLiteral("列名“%1”是 %2 个字段共用的标签（%3），请改用字段名或数据文件的行号。")
-                    .arg(name)
-                    .arg(labelled.size())
-                    .arg(labelled.join(u'、'))};
+                    .arg(name, QString::number(labelled.size()), labelled.join(u'、'))};
     bool isNumber = false;
     const int line = name.toInt(&isNumber);
     if (isNumber && line >= 1 && line <= module.lineCount())
         return {module.lines.at(line - 1), {}};
     return {{},
             QStringLiteral("未知的列名“%1”：它不是“%2”的字段标签或字段名，也不是 1 到 %3 之间的数据文件行号。")
-                .arg(name, module.caption)
-                .arg(module.lineCount())};
+                .arg(name, module.caption, QString::number(module.lineCount()))};
 }
 
 BatchTable batchTable(const Module &module, const QList<QStringList> &records)
@@ -118,14 +115,13 @@ BatchTable batchTable(const Module &module, const QList<QStringList> &records)
         }
         const ColumnName column = resolveColumn(module, names.at(c));
         if (!column.error.isEmpty()) {
-            table.error = QStringLiteral("第 %1 列：%2").arg(c + 1).arg(column.error);
+            table.error = QStringLiteral("第 %1 列：%2").arg(QString::number(c + 1), column.error);
             return table;
         }
         if (const qsizetype before = table.boxes.indexOf(column.box); before >= 0) {
             table.error = QStringLiteral("第 %1 列和第 %2 列填的是同一个字段%3。")
-                              .arg(before + 1)
-                              .arg(c + 1)
-                              .arg(describeField(module, column.box));
+                              .arg(QString::number(before + 1), QString::number(c + 1),
+                                   describeField(module, column.box));
             return table;
         }
         table.boxes << column.box;
@@ -193,7 +189,7 @@ BatchRow generateRow(const Module &module, const BatchTable &table, qsizetype in
 
 QString batchFileName(const Module &module, int number, const QString &extension)
 {
-    return QStringLiteral("%1-%2.%3").arg(number).arg(module.id, extension);
+    return QStringLiteral("%1-%2.%3").arg(QString::number(number), module.id, extension);
 }
 
 bool writeBatchRow(const Module &module, BatchRow &row, const QString &folder)
@@ -216,7 +212,7 @@ bool writeBatchRow(const Module &module, BatchRow &row, const QString &folder)
 
 QString batchRowMessage(int number, const QString &text)
 {
-    return QStringLiteral("第 %1 行（表格第 %2 行）：%3").arg(number).arg(number + 1).arg(text);
+    return QStringLiteral("第 %1 行（表格第 %2 行）：%3").arg(QString::number(number), QString::number(number + 1), text);
 }
 
 } // namespace lanqi

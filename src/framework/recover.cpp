@@ -28,34 +28,29 @@ std::optional<qint32> colourFromHex(const QString &text)
 QString failure(const Module &module, const CodeMatch &m)
 {
     auto field = [&module](const QString &name) { return describeField(module, name); };
+    // One arg() call per message: a template excerpt may hold "%1" itself.
+    const QString line = QString::number(m.codeLine);
     switch (m.status) {
     case CodeMatch::Status::Matched:
         break;
     case CodeMatch::Status::NoMatch:
         if (m.piece == 0)
             return QStringLiteral("代码与“%1”的模板对不上：从代码第 %2 行起找不到模板开头的“%3”。")
-                .arg(module.caption)
-                .arg(m.codeLine)
-                .arg(m.excerpt);
+                .arg(module.caption, line, m.excerpt);
         if (m.atEnd)
             return QStringLiteral("代码与“%1”的模板对不上：字段%2之后，代码没有以模板结尾的“%3”结束（代码第 %4 行起）。")
-                .arg(module.caption, field(m.fieldBefore), m.excerpt)
-                .arg(m.codeLine);
+                .arg(module.caption, field(m.fieldBefore), m.excerpt, line);
         return QStringLiteral("代码与“%1”的模板对不上：字段%2之后，从代码第 %3 行起找不到模板的“%4”。")
-            .arg(module.caption, field(m.fieldBefore))
-            .arg(m.codeLine)
-            .arg(m.excerpt);
+            .arg(module.caption, field(m.fieldBefore), line, m.excerpt);
     case CodeMatch::Status::Ambiguous:
         if (m.excerpt.isEmpty())
             return QStringLiteral("无法确定字段%1和%2各自的内容：模板中它们紧挨在一起，中间没有别的文字。")
                 .arg(field(m.fieldBefore), field(m.fieldAfter));
         return QStringLiteral("无法确定字段%1在哪里结束：它或字段%2的内容中含有模板里紧随其后的“%3”（代码第 %4 行）。")
-            .arg(field(m.fieldBefore), field(m.fieldAfter), m.excerpt)
-            .arg(m.codeLine);
+            .arg(field(m.fieldBefore), field(m.fieldAfter), m.excerpt, line);
     case CodeMatch::Status::Inconsistent:
         return QStringLiteral("字段%1在代码中出现了多次，但各处的内容不一样（代码第 %2 行）。")
-            .arg(field(m.fieldBefore))
-            .arg(m.codeLine);
+            .arg(field(m.fieldBefore), line);
     }
     return {};
 }

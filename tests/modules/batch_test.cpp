@@ -53,6 +53,7 @@ private Q_SLOTS:
         QTest::newRow("line past the end") << "35" << "" << "未知的列名“35”";
         QTest::newRow("line zero") << "0" << "" << "未知的列名“0”";
         QTest::newRow("unknown") << "宝贝名称" << "" << "未知的列名“宝贝名称”";
+        QTest::newRow("unknown, named as it stands") << "折扣%1" << "" << "未知的列名“折扣%1”：它不是“3图切换”";
     }
 
     void columnsAreNamedByCaptionObjectNameOrLine()
