@@ -140,14 +140,17 @@ private Q_SLOTS:
                            QStringLiteral("--render"), QStringLiteral("--quality"), QStringLiteral("90")}
                           + common());
         QVERIFY2(r.code == 0, qPrintable(r.err));
+        QList<QImage> pictures;
         for (int row = 1; row <= 2; ++row) {
             QImageReader reader(QStringLiteral("%1/%2-desc1.jpg").arg(out).arg(row));
             QCOMPARE(reader.format(), QByteArray("jpeg"));
-            const QImage jpeg = reader.read();
-            QCOMPARE(jpeg.width(), 752);
-            QVERIFY(jpeg.height() > 400);
+            pictures << reader.read();
+            QCOMPARE(pictures.last().width(), 752);
+            QVERIFY(pictures.last().height() > 400);
             QVERIFY(QFile::exists(QStringLiteral("%1/%2-desc1.html").arg(out).arg(row)));
         }
+        // The one browser showed each row's own page, not the first one again.
+        QVERIFY(pictures.at(0) != pictures.at(1));
     }
 
     void batchErrorsHaveTheirExitCodes_data()
