@@ -2,6 +2,8 @@
 
 #include "cli/package_command.h"
 #include "cli/net_commands.h"
+#include "cli/batch_command.h"
+#include "cli/recover_command.h"
 #include "cli/render_command.h"
 #include "core/datafile.h"
 #include "core/settings.h"
@@ -116,9 +118,14 @@ QString helpText()
         "  unpack PACKAGE -o TEMPLATE       把 DIY 模块包解密成模板文件（GB18030）\n"
         "  smart-fill URL                   按“智能填写”读取宝贝页面，输出图片、价格、标题（以制表符分隔）\n"
         "  check-update [NEWS-URL]          检查更新（默认读取设置中的新闻页面）\n"
+        "  batch ID TABLE -o DIR [--render] [--quality N]\n"
+        "                                   按商品表格（CSV）每行生成代码和数据文件：DIR/<行>-<ID>.html、.clc；\n"
+        "                                   --render 同时渲染图片 <行>-<ID>.jpg（desc1、sizechart）\n"
+        "  recover ID CODEFILE -o DATAFILE  从模块生成的代码恢复输入，写成数据文件\n"
         "  --help, --version\n"
         "\n"
         "退出码 / Exit codes: 0 成功；1 数据文件或字段被模块拒绝（错误信息在标准错误输出）；\n"
+        "batch 有行失败或表格的列名不能用，recover 的代码与模板对不上或有歧义，也是 1；\n"
         "2 用法错误、未知模块、文件不存在或无法读取。\n"
         "smart-fill：1 宝贝地址被拒绝，2 填写失败（信息在标准错误输出）。\n"
         "check-update：0 已是最新版本；3 发现新版本（现用版本、最新版本和下载地址在标准输出）；\n"
@@ -143,6 +150,8 @@ int run(int argc, char *argv[], const QStringList &args)
 
     if (command == QLatin1String("render"))
         return runRender(argc, argv, p.positional, p.output, p.quality);
+    if (command == QLatin1String("batch"))
+        return runBatch(argc, argv, p.positional, p.output, p.quality);
 
     QCoreApplication app(argc, argv);
     if (command == QLatin1String("pack") || command == QLatin1String("unpack"))
@@ -167,6 +176,9 @@ int run(int argc, char *argv[], const QStringList &args)
         put(stdout, QString::number(n) + u'\n');
         return 0;
     }
+
+    if (command == QLatin1String("recover"))
+        return runRecover(p.positional, p.output);
 
     const Module *m = nullptr;
     if (command == QLatin1String("template") || command == QLatin1String("generate")

@@ -27,6 +27,8 @@ int fail(int code, const QString &message)
     return code;
 }
 
+} // namespace
+
 // The browser needs a display; without one (a server, a build machine) it
 // draws into memory instead.
 void chooseHeadlessPlatform()
@@ -37,8 +39,6 @@ void chooseHeadlessPlatform()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
 }
-
-} // namespace
 
 int runRender(int argc, char *argv[], const QStringList &positional, const QString &output,
               const QString &quality)

@@ -7,4 +7,7 @@ namespace lanqi::cli {
 int runRender(int argc, char *argv[], const QStringList &positional, const QString &output,
               const QString &quality);
 
+// Before the application starts: without a display the browser draws into memory.
+void chooseHeadlessPlatform();
+
 } // namespace lanqi::cli

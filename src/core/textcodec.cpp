@@ -125,4 +125,15 @@ std::optional<QString> decodeCharset(const QByteArray &bytes, const QString &cha
     return decoder.decode(bytes);
 }
 
+QString decodeTextFile(const QByteArray &bytes)
+{
+    // The decoder drops a leading byte-order mark and reports any byte sequence
+    // that is not UTF-8; Chinese GBK text is practically never valid UTF-8.
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeGb18030(bytes);
+}
+
 } // namespace lanqi

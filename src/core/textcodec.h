@@ -29,4 +29,9 @@ QString charsetFromHtml(const QByteArray &body);
 // its superset. Nullopt for a name this program cannot decode.
 std::optional<QString> decodeCharset(const QByteArray &bytes, const QString &charset);
 
+// A text file from outside, as editors and spreadsheet programs save it: valid
+// UTF-8, with or without a byte-order mark, is read as UTF-8; anything else is
+// GBK or GB18030, which is what they save on Chinese systems.
+QString decodeTextFile(const QByteArray &bytes);
+
 } // namespace lanqi

@@ -1,0 +1,66 @@
+#include "cli/recover_command.h"
+
+#include "core/datafile.h"
+#include "core/textcodec.h"
+#include "engine/engine.h"
+#include "engine/recover.h"
+#include "engine/registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace lanqi::cli {
+
+namespace {
+
+void complain(const QString &message)
+{
+    const QByteArray bytes = (message + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int fail(int code, const QString &message)
+{
+    complain(message);
+    return code;
+}
+
+} // namespace
+
+int runRecover(const QStringList &positional, const QString &output)
+{
+    if (positional.size() < 3)
+        return fail(2, QStringLiteral("用法：lanqi-cli recover ID CODEFILE -o DATAFILE"));
+    if (positional.size() > 3)
+        return fail(2, QStringLiteral("多余的参数：%1").arg(positional.mid(3).join(u' ')));
+    const QString id = positional.at(1);
+    const Module *m = findModule(id);
+    if (!m)
+        return fail(2, QStringLiteral("未知的模块：%1。用 lanqi-cli modules 查看可用的模块。").arg(id));
+    if (m->lines.isEmpty())
+        return fail(2, QStringLiteral("模块 %1 没有数据文件，无法从代码恢复。").arg(id));
+    if (output.isEmpty())
+        return fail(2, QStringLiteral("recover 需要 -o DATAFILE。"));
+    const QString file = positional.at(2);
+    if (!QFileInfo(file).isFile())
+        return fail(2, QStringLiteral("找不到文件：%1").arg(file));
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(2, QStringLiteral("无法读取文件：%1").arg(file));
+
+    const Recovery r = recover(*m, decodeTextFile(in.readAll()));
+    if (!r.ok())
+        return fail(1, r.error);
+    const QStringList lines = exportLines(*m, r.values);
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        if (lines.at(k).contains(u'\r') || lines.at(k).contains(u'\n'))
+            complain(QStringLiteral("注意：字段%1含有换行，这个数据文件在程序中导入时会被拒绝。")
+                         .arg(describeField(*m, m->lines.at(k))));
+    if (!writeDataFile(output, lines))
+        return fail(2, QStringLiteral("无法写入文件：%1").arg(output));
+    return 0;
+}
+
+} // namespace lanqi::cli

@@ -1,0 +1,202 @@
+// Reading field texts back out of generated code: the pattern follows the
+// substitution exactly, the reading is unique or refused, and hostile code
+// costs time in proportion to its length.
+#include "core/codematch.h"
+#include "core/substitution.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace lanqi;
+using Status = CodeMatch::Status;
+
+namespace {
+
+// The code the substitution makes from the values.
+QString generate(const QString &templ, const QList<PatternStep> &steps, const QHash<QString, QString> &values)
+{
+    QList<Replacement> r;
+    for (const auto &s : steps)
+        r.append({s.search, s.field.isEmpty() ? s.fixed : values.value(s.field)});
+    return substitute(templ, r);
+}
+
+CodeMatch match(const QString &templ, const QList<PatternStep> &steps, const QString &code)
+{
+    return matchCode(buildPattern(templ, steps), code);
+}
+
+PatternStep step(const char16_t *search, const char16_t *field)
+{
+    return {QString::fromUtf16(search), QString::fromUtf16(field), {}};
+}
+
+} // namespace
+
+TEST(CodeMatch, GeneratedCodeGivesItsValuesBack)
+{
+    struct Case {
+        const char *name;
+        QString templ;
+        QList<PatternStep> steps;
+        QHash<QString, QString> values;
+    };
+    const QList<Case> cases = {
+        {"attribute and text",
+         QStringLiteral("<a href=\"[连接]\" title=\"[标题]\">[标题]</a>\r\n"),
+         {step(u"[连接]", u"u"), step(u"[标题]", u"t")},
+         {{"u", "https://x.cn/?a=1&b=2"}, {"t", "春装 \"新品\" <b>热卖</b>"}}},
+        {"quoted placeholder leaves one pair of quotes",
+         QStringLiteral("<a href=\"\"[连接]\"\"><img src=\"\"[图片]\"\"></a>"),
+         {step(u"\"[连接]\"", u"u"), step(u"\"[图片]\"", u"p")},
+         {{"u", "a b"}, {"p", "p.jpg"}}},
+        {"a longer placeholder before the shorter one inside it",
+         QStringLiteral("<i>地址10</i><i>地址1</i>"),
+         {step(u"地址10", u"ten"), step(u"地址1", u"one")},
+         {{"ten", "十"}, {"one", "一"}}},
+        {"the shorter first: it eats into the longer, as the generator does",
+         QStringLiteral("<i>地址10</i><i>地址1</i>"),
+         {step(u"地址1", u"one"), step(u"地址10", u"ten")},
+         {{"one", "一"}, {"ten", "unused"}}},
+        {"fixed text and an empty value",
+         QStringLiteral("<div style=\"width:[宽]px\">[文字]</div><p>[空]</p>"),
+         {{QStringLiteral("[宽]"), QString(), QStringLiteral("750")}, step(u"[文字]", u"t"), step(u"[空]", u"e")},
+         {{"t", "x"}, {"e", ""}}},
+        {"value at both ends of the template", QStringLiteral("[甲]<br>[乙]"),
+         {step(u"[甲]", u"a"), step(u"[乙]", u"b")}, {{"a", "  lead"}, {"b", "trail  "}}},
+    };
+    for (const auto &c : cases) {
+        const QString code = generate(c.templ, c.steps, c.values);
+        const CodeMatch m = match(c.templ, c.steps, code);
+        ASSERT_EQ(m.status, Status::Matched) << c.name;
+        for (auto it = m.values.cbegin(); it != m.values.cend(); ++it)
+            EXPECT_EQ(it.value(), c.values.value(it.key())) << c.name << " " << it.key().toStdString();
+        QHash<QString, QString> again = c.values;
+        again.insert(m.values);
+        EXPECT_EQ(generate(c.templ, c.steps, again), code) << c.name;
+    }
+}
+
+TEST(CodeMatch, EditorChangesToBlanksAndQuotesAreTolerated)
+{
+    const QString templ = QStringLiteral("<div class=\"box\"><a href=\"[连接]\" target=\"_blank\">[标题]</a>\r\n"
+                                         "<span>售价 [价格] 元</span></div>");
+    const QList<PatternStep> steps = {step(u"[连接]", u"u"), step(u"[标题]", u"t"), step(u"[价格]", u"p")};
+    const QStringList edited = {
+        QStringLiteral("<div class='box'>\n  <a href='http://a'   target=\"_blank\">夏 装</a>\n"
+                       "  <span>售价\t88\n元</span>\n</div>\n"),
+        QStringLiteral("\r\n<div class=\"box\"><a\nhref=\"http://a\" target='_blank'>夏 装</a><span>售价 88 元</span></div>"),
+    };
+    for (const auto &code : edited) {
+        const CodeMatch m = match(templ, steps, code);
+        ASSERT_EQ(m.status, Status::Matched) << code.toStdString();
+        EXPECT_EQ(m.values.value("u"), QStringLiteral("http://a"));
+        EXPECT_EQ(m.values.value("t"), QStringLiteral("夏 装"));
+        EXPECT_EQ(m.values.value("p"), QStringLiteral("88"));
+    }
+}
+
+TEST(CodeMatch, BlankLinesAroundAPasteLeaveTheValuesAsTheyWere)
+{
+    const QString templ = QStringLiteral("<p>[甲] </p>");
+    const QList<PatternStep> steps = {step(u"[甲]", u"a")};
+    const CodeMatch m = match(templ, steps, QStringLiteral("\r\n<p> x  </p>\r\n"));
+    ASSERT_EQ(m.status, Status::Matched);
+    EXPECT_EQ(m.values.value("a"), QStringLiteral(" x "));
+}
+
+TEST(CodeMatch, RepeatedFieldMustHoldOneText)
+{
+    const QString templ = QStringLiteral("<img alt=\"[标题]\"><p>[标题]</p>");
+    const QList<PatternStep> steps = {step(u"[标题]", u"t")};
+    EXPECT_EQ(match(templ, steps, QStringLiteral("<img alt=\"a\"><p>a</p>")).values.value("t"), QStringLiteral("a"));
+    const CodeMatch m = match(templ, steps, QStringLiteral("<img alt=\"a\"><p>b</p>"));
+    EXPECT_EQ(m.status, Status::Inconsistent);
+    EXPECT_EQ(m.fieldBefore, QStringLiteral("t"));
+}
+
+TEST(CodeMatch, AmbiguousReadingsAreRefusedNamingTheFields)
+{
+    struct Case {
+        const char *name;
+        QString templ;
+        QString code;
+        QString before, after;
+    };
+    const QList<PatternStep> steps = {step(u"[甲]", u"a"), step(u"[乙]", u"b")};
+    const QList<Case> cases = {
+        {"side by side", QStringLiteral("<b>[甲][乙]</b>"), QStringLiteral("<b>xy</b>"), "a", "b"},
+        {"a value holding the text after its placeholder", QStringLiteral("<b>[甲]</b><i>[乙]</i>"),
+         QStringLiteral("<b>1</b><i>2</b><i>3</i>"), "a", "b"},
+    };
+    for (const auto &c : cases) {
+        const CodeMatch m = match(c.templ, steps, c.code);
+        EXPECT_EQ(m.status, Status::Ambiguous) << c.name;
+        EXPECT_EQ(m.fieldBefore, c.before) << c.name;
+        EXPECT_EQ(m.fieldAfter, c.after) << c.name;
+    }
+    // Side by side but both empty: only one reading.
+    EXPECT_EQ(match(QStringLiteral("<b>[甲][乙]</b>"), steps, QStringLiteral("<b></b>")).status, Status::Matched);
+}
+
+TEST(CodeMatch, NoMatchSaysWhereInTheTemplateItStopped)
+{
+    const QString templ = QStringLiteral("<table class=\"size\">\n<tr><td>[甲]</td></tr>\n<tr><th>合计</th><td>[乙]</td></tr>\n</table>");
+    const QList<PatternStep> steps = {step(u"[甲]", u"a"), step(u"[乙]", u"b")};
+    struct Case {
+        const char *name;
+        QString code;
+        int piece;
+        QString fieldBefore;
+        QString excerptStart;
+        int line;
+        bool atEnd;
+    };
+    const QList<Case> cases = {
+        {"another template altogether", QStringLiteral("<div class=\"slide\">x</div>"), 0, "", "<table class=\"size\"> <tr>", 1, false},
+        {"starts right, differs later", QStringLiteral("<table class=\"size\"><tr><th>x"), 0, "", "<td>", 1, false},
+        {"a middle piece missing", QStringLiteral("<table class=\"size\">\n<tr><td>1</td></tr>\n<tr><th>总计</th><td>2</td></tr>\n</table>"),
+         1, "a", "</td></tr> <tr><th>合计", 2, false},
+        {"cut short", QStringLiteral("<table class=\"size\">\n<tr><td>1</td></tr>\n<tr><th>合计</th><td>2</td>"), 2, "b",
+         "</td></tr> </table>", 3, true},
+    };
+    for (const auto &c : cases) {
+        const CodeMatch m = match(templ, steps, c.code);
+        EXPECT_EQ(m.status, Status::NoMatch) << c.name;
+        EXPECT_EQ(m.piece, c.piece) << c.name;
+        EXPECT_EQ(m.fieldBefore, c.fieldBefore) << c.name;
+        EXPECT_TRUE(m.excerpt.startsWith(c.excerptStart)) << c.name << ": " << m.excerpt.toStdString();
+        EXPECT_EQ(m.codeLine, c.line) << c.name;
+        EXPECT_EQ(m.atEnd, c.atEnd) << c.name;
+    }
+}
+
+TEST(CodeMatch, AMegabyteOfHostileCodeIsAnsweredInTime)
+{
+    // Many slots between short, repetitive pieces, and pieces that hostile
+    // code nearly matches over and over.
+    QString templ = QStringLiteral("<ul>");
+    QList<PatternStep> steps;
+    for (int i = 0; i < 100; ++i) {
+        const QString search = QStringLiteral("[项%1]").arg(i);
+        templ += QStringLiteral("<li><a href=\"%1\">aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab</a></li>\n").arg(search);
+        steps.append({search, QStringLiteral("f%1").arg(i), {}});
+    }
+    templ += QStringLiteral("</ul>");
+    const CodePattern pattern = buildPattern(templ, steps);
+    const qsizetype size = 1 << 20;
+    const QStringList codes = {
+        QStringLiteral("<ul>") + QString(size, u'a'),
+        QStringLiteral("<ul>") + QStringLiteral("<li><a href=\"\">").repeated(size / 16),
+        QStringLiteral("<ul><li><a href=\"") + QString(size, u'a') + QStringLiteral("</ul>"),
+        QStringLiteral("<ul>") + QStringLiteral("\">aaaaaaaa  ' ").repeated(size / 14) + QStringLiteral("</ul>"),
+        QStringLiteral("<ul><li><a href=\"\">aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab</a></li>\n").repeated(size / 60),
+    };
+    for (const auto &code : codes) {
+        QElapsedTimer clock;
+        clock.start();
+        const CodeMatch m = matchCode(pattern, code);
+        EXPECT_NE(m.status, Status::Matched);
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
+}

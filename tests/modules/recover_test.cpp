@@ -1,0 +1,281 @@
+// Getting a form back from its code, over every module with a data file:
+// random inputs go out as code and come back as the same inputs.
+#include "core/codematch.h"
+#include "core/colour.h"
+#include "engine/engine.h"
+#include "engine/recover.h"
+#include "engine/registry.h"
+#include "support/testsupport.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace lanqi;
+
+namespace {
+
+CodePattern patternOf(const Module &m)
+{
+    QList<PatternStep> steps;
+    for (const auto &s : m.steps)
+        steps.append({s.search, s.field, s.fixed});
+    return buildPattern(templateText(m), steps);
+}
+
+// Random field texts: Chinese, characters outside the BMP, quotes and markup,
+// never a line break. A text is redrawn while it could not come back as it
+// went out: it holds a placeholder (a later step would rewrite it), or the
+// template text next to one of its places could be found inside it (the code
+// could then be read two ways, which recovering rightly refuses).
+class Inputs {
+public:
+    Inputs(const Module &m, quint32 seed)
+        : m_module(m)
+        , m_pattern(patternOf(m))
+        , m_random(seed)
+    {
+    }
+
+    Values draw()
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            Values values = defaultValues(m_module);
+            for (const auto &f : m_module.fields)
+                if (f.kind != FieldKind::Hidden || m_pattern.slots.contains(f.name))
+                    setValue(m_module, values, f.name, drawFor(f));
+            if (laidOutAsPattern(values))
+                return values;
+        }
+        qFatal("no usable inputs for %s", qPrintable(m_module.id));
+    }
+
+private:
+    QString drawFor(const Field &f)
+    {
+        if (f.kind == FieldKind::Colour)
+            return QString::number(m_random.bounded(16777216));
+        if (f.kind == FieldKind::Combo)
+            return f.items.at(m_random.bounded(int(f.items.size())));
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const QString text = f.digitsOnly ? digits(f.maxLength > 0 ? f.maxLength : 4) : words();
+            if (fits(f.name, text))
+                return text;
+        }
+        // Only where a placeholder stands right beside another: no text can
+        // come back from there, and the module needs a look.
+        qFatal("no text fits %s of %s", qPrintable(f.name), qPrintable(m_module.id));
+    }
+
+    QString digits(int longest)
+    {
+        QString text;
+        const int length = 1 + m_random.bounded(longest);
+        for (int i = 0; i < length; ++i)
+            text += QChar(u'0' + m_random.bounded(10));
+        return text;
+    }
+
+    QString words()
+    {
+        static const QStringList alphabet = [] {
+            QStringList a;
+            for (QChar c : QStringLiteral("春夏秋冬裙衫裤鞋包男女款新品热卖元折abcXYZ019 \"'<>&/=;:#%?!，。“”（）é"))
+                a << QString(c);
+            a << QStringLiteral("😀") << QStringLiteral("𠀀") << QStringLiteral("<b>") << QStringLiteral("</b>");
+            return a;
+        }();
+        QString text;
+        const int length = 1 + m_random.bounded(12);
+        for (int i = 0; i < length; ++i)
+            text += alphabet.at(m_random.bounded(int(alphabet.size())));
+        return text;
+    }
+
+    bool fits(const QString &field, const QString &text) const
+    {
+        for (const auto &s : m_module.steps)
+            if (text.contains(s.search))
+                return false;
+        for (qsizetype i = 0; i < m_pattern.slots.size(); ++i) {
+            if (m_pattern.slots.at(i) != field)
+                continue;
+            const QString &before = m_pattern.pieces.at(i);
+            const QString &after = m_pattern.pieces.at(i + 1);
+            if ((text + after).indexOf(after) != text.size() || (before + text).lastIndexOf(before) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    // The code is the template's pieces with the texts between them: no text
+    // met a placeholder across its edges either.
+    bool laidOutAsPattern(const Values &values) const
+    {
+        QString expected = m_pattern.pieces.first();
+        for (qsizetype i = 0; i < m_pattern.slots.size(); ++i)
+            expected += values.value(m_pattern.slots.at(i)) + m_pattern.pieces.at(i + 1);
+        return generateCode(m_module, values).text == expected;
+    }
+
+    const Module &m_module;
+    CodePattern m_pattern;
+    QRandomGenerator m_random;
+};
+
+QList<const Module *> modulesWithDataFiles()
+{
+    QList<const Module *> list;
+    for (const Module *m : allModules())
+        if (!m->lines.isEmpty())
+            list.append(m);
+    return list;
+}
+
+// The box a slot of the code fills stands for this field.
+bool carried(const CodePattern &pattern, const Field &f)
+{
+    return pattern.slots.contains(f.name) || (!f.hexName.isEmpty() && pattern.slots.contains(f.hexName));
+}
+
+} // namespace
+
+class RecoverTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void randomInputsComeBackFromTheirCode_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const Module *m : modulesWithDataFiles())
+            QTest::newRow(qPrintable(m->id)) << m->id;
+    }
+
+    void randomInputsComeBackFromTheirCode()
+    {
+        QFETCH(QString, id);
+        test::Sandbox sandbox;
+        const Module &m = *findModule(id);
+        const CodePattern pattern = patternOf(m);
+        const Values defaults = defaultValues(m);
+        Inputs inputs(m, qHash(id));
+        for (int round = 0; round < 8; ++round) {
+            const Values values = inputs.draw();
+            const Outcome code = generateCode(m, values);
+            QVERIFY2(code.ok(), qPrintable(code.error));
+            const Recovery r = recover(m, code.text);
+            QVERIFY2(r.ok(), qPrintable(r.error));
+            for (const auto &f : m.fields) {
+                const QString want = carried(pattern, f) ? values.value(f.name) : defaults.value(f.name);
+                QVERIFY2(r.values.value(f.name) == want,
+                         qPrintable(QStringLiteral("%1: %2 instead of %3").arg(f.name, r.values.value(f.name), want)));
+            }
+            QCOMPARE(generateCode(m, r.values).text, code.text);
+        }
+    }
+
+    void theDefaultsSurviveAnEditorsChangesToBlanksAndQuotes_data() { randomInputsComeBackFromTheirCode_data(); }
+
+    void theDefaultsSurviveAnEditorsChangesToBlanksAndQuotes()
+    {
+        QFETCH(QString, id);
+        test::Sandbox sandbox;
+        const Module &m = *findModule(id);
+        const Values defaults = defaultValues(m);
+        QString code = generateCode(m, defaults).text;
+        // Line ends changed, tags put on lines of their own and indented, and
+        // attribute values in single quotes.
+        code.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        code.replace(QRegularExpression(QStringLiteral(">\\s*<")), QStringLiteral(">\n    <"));
+        code.replace(QRegularExpression(QStringLiteral("=\"([^\"<>']*)\"")), QStringLiteral("='\\1'"));
+        code = QStringLiteral("\n") + code + QStringLiteral("\n\n");
+        const Recovery r = recover(m, code);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        const CodePattern pattern = patternOf(m);
+        for (const auto &f : m.fields) {
+            // A colour as the template has it: 描述一's decimal boxes start on
+            // another colour than their #RRGGBB boxes.
+            const QString box = f.kind == FieldKind::Colour ? f.hexName : f.name;
+            if (carried(pattern, f))
+                QCOMPARE(r.values.value(box), defaults.value(box));
+        }
+    }
+
+    void anotherModulesCodeIsRefusedSayingWhereItStopped()
+    {
+        test::Sandbox sandbox;
+        const Module &switch3 = *findModule(QStringLiteral("switch3"));
+        const Module &hot8 = *findModule(QStringLiteral("hot8"));
+        const Recovery r = recover(switch3, generateCode(hot8, defaultValues(hot8)).text);
+        QVERIFY(!r.ok());
+        QVERIFY(r.recovered.isEmpty());
+        QCOMPARE(r.values, defaultValues(switch3));
+        QVERIFY2(r.error.startsWith(QStringLiteral("代码与“3图切换”的模板对不上")), qPrintable(r.error));
+        // The start of the template, where it stopped.
+        const QString start = templateText(switch3).left(12).simplified();
+        QVERIFY2(r.error.contains(start.left(5)), qPrintable(r.error));
+
+        // A product block cut out of the middle stops after the last field it had.
+        const QString code = generateCode(switch3, defaultValues(switch3)).text;
+        const Recovery cut = recover(switch3, code.left(code.size() / 2));
+        QVERIFY(!cut.ok());
+        QVERIFY2(cut.error.contains(QStringLiteral("字段“")), qPrintable(cut.error));
+    }
+
+    void fieldsSideBySideOrHoldingTheTextAfterThemAreAmbiguous()
+    {
+        test::Sandbox sandbox;
+        const Module &groupbuy = *findModule(QStringLiteral("groupbuy"));
+        const CodePattern pattern = patternOf(groupbuy);
+        // A title holding the template text that follows it.
+        Values values = defaultValues(groupbuy);
+        const QString title = pattern.slots.first();
+        setValue(groupbuy, values, title, QStringLiteral("夏装") + pattern.pieces.at(1) + QStringLiteral("新品"));
+        const Recovery r = recover(groupbuy, generateCode(groupbuy, values).text);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.startsWith(QStringLiteral("无法确定字段")), qPrintable(r.error));
+        QVERIFY2(r.error.contains(describeField(groupbuy, title)), qPrintable(r.error));
+    }
+
+    void colourComesBackThroughItsDecimalBox()
+    {
+        test::Sandbox sandbox;
+        // 描述一 starts with its boxes disagreeing: decimal #F491D9, template black.
+        const Module &desc1 = *findModule(QStringLiteral("desc1"));
+        Values values = defaultValues(desc1);
+        values.insert(QStringLiteral("Text18(68)"), QStringLiteral("#0a0B0c"));
+        const Recovery r = recover(desc1, generateCode(desc1, values).text);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.values.value(QStringLiteral("Text18(67)")), QString::number(0x0C0B0A));
+        QCOMPARE(r.values.value(QStringLiteral("Text18(68)")), QStringLiteral("#0a0B0c"));
+        // A form sets the decimal box first, so the chooser's reaction runs,
+        // then the #RRGGBB text as the code has it.
+        QVERIFY(r.recovered.indexOf(QStringLiteral("Text18(67)")) >= 0);
+        QVERIFY(r.recovered.indexOf(QStringLiteral("Text18(67)")) < r.recovered.indexOf(QStringLiteral("Text18(68)")));
+        // Black comes back as black, not as the decimal default.
+        QCOMPARE(r.values.value(QStringLiteral("Text18(69)")), QStringLiteral("0"));
+    }
+
+    void aMegabyteOfHostileCodeIsAnsweredWithinASecond()
+    {
+        test::Sandbox sandbox;
+        const Module &top9 = *findModule(QStringLiteral("top9"));
+        const QString code = generateCode(top9, defaultValues(top9)).text;
+        const QStringList hostile = {
+            code.left(2000).repeated((1 << 20) / 2000),
+            code.left(code.size() - 10) + QString(1 << 20, u' ') + QStringLiteral("<"),
+            QString(1 << 20, u'<'),
+        };
+        for (const auto &text : hostile) {
+            QElapsedTimer clock;
+            clock.start();
+            const Recovery r = recover(top9, text);
+            QVERIFY(!r.ok());
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        }
+    }
+};
+
+QTEST_MAIN(RecoverTest)
+#include "recover_test.moc"
