@@ -1,5 +1,6 @@
 #include "app/catalogue.h"
 
+#include "app/module_thumbnails.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "modules/registry.h"
@@ -67,6 +68,15 @@ const QList<Entry> &entries()
         {QStringLiteral("SSTab13"), 1, QStringLiteral("青色玫红")},
     };
     return table;
+}
+
+// The module an entry opens.
+QString entryModule(const Entry &e)
+{
+    for (const auto &inner : innerControls())
+        if (inner.name == e.inner)
+            return inner.tabs.value(e.tab).id;
+    return {};
 }
 
 const QStringList &mainCaptions()
@@ -166,6 +176,7 @@ QWidget *Catalogue::selectPage(const QString &innerName)
             continue;
         auto *thumb = new Thumbnail(entries().at(i).caption, [this, i] { openEntry(i); });
         thumb->setObjectName(QStringLiteral("Image4(%1)").arg(i));
+        showModuleThumbnail(thumb, entryModule(entries().at(i)));
         auto *button = new QPushButton(entries().at(i).caption);
         button->setObjectName(QStringLiteral("Command15(%1)").arg(i));
         connect(button, &QPushButton::clicked, this, [this, i] { openEntry(i); });

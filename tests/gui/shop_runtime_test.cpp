@@ -3,12 +3,14 @@
 // outside, the widgets move as on the shop (by themselves and under the
 // mouse), the description pages render at the layout width, and "remote"
 // sends the shop's files to the asset host again.
+#include "app/module_thumbnails.h"
 #include "core/datafile.h"
 #include "core/settings.h"
 #include "framework/engine.h"
 #include "framework/previewwindow.h"
 #include "modules/description/render_flow.h"
 #include "modules/registry.h"
+#include "render/page_thumbnails.h"
 #include "render/render_window.h"
 #include "render/sample_pictures.h"
 #include "render/shop_runtime.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -263,6 +266,35 @@ private Q_SLOTS:
         QVERIFY(!js(QStringLiteral("!!window.LanqiShop")).toBool());
         // Sample pictures are the program's either way.
         QCOMPARE(js(QStringLiteral("document.querySelector('.d0 .content img').naturalWidth")).toInt(), 230);
+    }
+
+    // The select page's thumbnail: the module's own preview, drawn small
+    // once and then taken from the cache.
+    void thumbnails_showTheDefaultPreviewAndAreKept()
+    {
+        QPixmap placeholder(160, 90);
+        placeholder.fill(Qt::magenta);
+        QLabel first;
+        first.setPixmap(placeholder);
+        showModuleThumbnail(&first, QStringLiteral("switch3"));
+        QCOMPARE(first.pixmap().toImage().pixelColor(80, 45), QColor(Qt::magenta)); // nothing drawn unseen
+        first.show();
+        QTRY_VERIFY_WITH_TIMEOUT(first.pixmap().toImage().pixelColor(80, 45) != QColor(Qt::magenta), 60000);
+        const QImage picture = first.pixmap().toImage();
+        QCOMPARE(picture.size(), QSize(160, 90));
+        // The top of the page at its width: the slides' black ground above
+        // the light sample pictures.
+        QVERIFY(qGray(picture.pixel(80, 0)) < 40);
+        QVERIFY(qGray(picture.pixel(28, 40)) > 200);
+
+        const QString kept = PageThumbnails::folder() + u'/' + moduleThumbnailKey(QStringLiteral("switch3"))
+                             + QStringLiteral(".png");
+        QVERIFY2(QFile::exists(kept), qPrintable(kept));
+        QLabel second;
+        second.setPixmap(placeholder);
+        showModuleThumbnail(&second, QStringLiteral("switch3"));
+        QCOMPARE(second.pixmap().toImage(), picture.convertToFormat(second.pixmap().toImage().format()));
+        QVERIFY(!PageThumbnails::instance().isBusy());
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "core/workfolder.h"
 #include "framework/shell.h"
+#include "render/page_thumbnails.h"
 #include "render/shop_runtime.h"
 
 #include <QEventLoop>
@@ -100,6 +101,7 @@ Sandbox::Sandbox()
     Settings::setFile(m_dir.filePath(QStringLiteral("lanqi.ini")));
     Settings::setText(keys::AssetHost, QStringLiteral("http://127.0.0.1:9"));
     Settings::setText(keys::NewsPage, QStringLiteral("http://127.0.0.1:9/news.htm"));
+    PageThumbnails::setFolder(m_dir.filePath(QStringLiteral("thumbnails")));
     blockOutsideRequests();
 }
 
@@ -107,6 +109,7 @@ Sandbox::~Sandbox()
 {
     WorkFolder::setOverride(QString());
     Settings::setFile(QString());
+    PageThumbnails::setFolder(QString());
 }
 
 QString Sandbox::workFile(const QString &name) const { return WorkFolder::file(name); }
