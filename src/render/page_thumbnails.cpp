@@ -72,18 +72,30 @@ void PageThumbnails::cancel(const QString &key)
         }
 }
 
+bool PageThumbnails::isBusy() const { return !m_queue.isEmpty() || m_window; }
+
+void PageThumbnails::stop()
+{
+    m_queue.clear();
+    m_timeout.stop();
+    m_running = false;
+    closeWindow();
+}
+
 void PageThumbnails::startNext()
 {
-    if (m_queue.isEmpty() || !m_scratch.isValid()) {
+    if (m_queue.isEmpty()) {
         m_running = false;
         // A whole browser for pictures taken once: let it go until needed.
         closeWindow();
         return;
     }
     m_running = true;
+    if (!m_scratch)
+        m_scratch = std::make_unique<QTemporaryDir>();
     const Job &job = m_queue.constFirst();
-    const QString path = m_scratch.filePath(QStringLiteral("page.htm"));
-    if (!writeTextFile(path, job.page)) {
+    const QString path = m_scratch->filePath(QStringLiteral("page.htm"));
+    if (!m_scratch->isValid() || !writeTextFile(path, job.page)) {
         finishJob(QImage());
         return;
     }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <memory>
+
 namespace lanqi {
 
 class RenderWindow;
@@ -34,7 +36,10 @@ public:
     void request(const QString &key, const QString &page, QSize box);
     // Forgets a request nobody waits for any more; one being rendered finishes.
     void cancel(const QString &key);
-    bool isBusy() const { return !m_queue.isEmpty(); }
+    // Drops every request and the render window at once.
+    void stop();
+    // While requests wait or the render window is still there.
+    bool isBusy() const;
 
 Q_SIGNALS:
     void ready(const QString &key, const QImage &picture);
@@ -56,7 +61,7 @@ private:
     QList<Job> m_queue;
     bool m_running = false;
     QPointer<RenderWindow> m_window;
-    QTemporaryDir m_scratch;
+    std::unique_ptr<QTemporaryDir> m_scratch;
     QTimer m_timeout;
 };
 

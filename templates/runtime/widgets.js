@@ -362,9 +362,16 @@
                 panels.forEach(function (p) { p.style.cssFloat = 'left'; });
                 content.style.width = '999999px';
             }
-            var given = Array.isArray(cfg.viewSize) ? cfg.viewSize : [];
-            var first = outerSize(panels[0]);
-            view = [num(given[0], 0) || first[0] * steps, num(given[1], 0) || first[1] * steps];
+        }
+        // The size of one step. Measured when first needed: measuring lays
+        // the page out, and a page at its first panel has no need of it yet.
+        function viewSize() {
+            if (!view[0] && !view[1]) {
+                var given = Array.isArray(cfg.viewSize) ? cfg.viewSize : [];
+                var first = outerSize(panels[0]);
+                view = [num(given[0], 0) || first[0] * steps, num(given[1], 0) || first[1] * steps];
+            }
+            return view;
         }
 
         function show(index, from, direction) {
@@ -397,7 +404,7 @@
                 return;
             }
             if (isScroll) {
-                var size = view[prop === 'left' ? 0 : 1];
+                var size = index || from >= 0 ? viewSize()[prop === 'left' ? 0 : 1] : 0;
                 var target = -size * index;
                 if (anim) {
                     anim.stop();

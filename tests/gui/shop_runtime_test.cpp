@@ -294,7 +294,8 @@ private Q_SLOTS:
         second.setPixmap(placeholder);
         showModuleThumbnail(&second, QStringLiteral("switch3"));
         QCOMPARE(second.pixmap().toImage(), picture.convertToFormat(second.pixmap().toImage().format()));
-        QVERIFY(!PageThumbnails::instance().isBusy());
+        // The render window goes once nothing is left to draw.
+        QTRY_VERIFY(!PageThumbnails::instance().isBusy());
     }
 
 private:

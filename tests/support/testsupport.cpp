@@ -109,6 +109,8 @@ Sandbox::~Sandbox()
 {
     WorkFolder::setOverride(QString());
     Settings::setFile(QString());
+    // A thumbnail still being drawn would outlive the test.
+    PageThumbnails::instance().stop();
     PageThumbnails::setFolder(QString());
 }
 
