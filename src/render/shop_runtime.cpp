@@ -143,14 +143,14 @@ public:
 
 // The runtime's own files under the names the shop pages load them by. The
 // asset host's other files are answered empty, so no page waits on them.
-QString runtimeFile(const QString &fileName)
+QStringList runtimeFiles(const QString &fileName)
 {
     if (fileName == QLatin1String("global-min.css") || fileName == QLatin1String("global.css"))
-        return QStringLiteral(":/runtime/base.css");
+        return {QStringLiteral(":/runtime/base.css")};
     if (fileName == QLatin1String("layout-min.css") || fileName == QLatin1String("layout.css"))
-        return QStringLiteral(":/runtime/shop.css");
+        return {QStringLiteral(":/runtime/shop.css")};
     if (fileName == QLatin1String("seed-min.js") || fileName == QLatin1String("seed.js"))
-        return QStringLiteral(":/runtime/widgets.js");
+        return {QStringLiteral(":/runtime/kit.js"), QStringLiteral(":/runtime/widgets.js")};
     return {};
 }
 
@@ -190,7 +190,7 @@ void answerAsset(const QUrl &url, QByteArray *mime, QByteArray *body)
         return;
     }
     for (const QString &f : files)
-        if (const QString local = runtimeFile(f.section(u'/', -1)); !local.isEmpty())
+        for (const QString &local : runtimeFiles(f.section(u'/', -1)))
             *body += resourceBytes(local) + '\n';
 }
 
