@@ -145,15 +145,20 @@
         return el ? Array.prototype.slice.call(el.children) : [];
     }
 
+    // Class names come from configurations and may hold several words.
+    function classes(cls) {
+        return String(cls || '').split(/\s+/).filter(function (c) { return c; });
+    }
+
     function addClass(el, cls) {
-        if (el && cls) {
-            el.classList.add(cls);
+        if (el) {
+            classes(cls).forEach(function (c) { el.classList.add(c); });
         }
     }
 
     function removeClass(el, cls) {
-        if (el && cls) {
-            el.classList.remove(cls);
+        if (el) {
+            classes(cls).forEach(function (c) { el.classList.remove(c); });
         }
     }
 

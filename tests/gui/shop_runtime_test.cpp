@@ -210,6 +210,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(contentOffset(widget), offset, SwitchMs);
     }
 
+    // TOP9's arrows: a press steps on, and back from the first wraps round
+    // to the last.
+    void top9_arrowsStepThroughTheProducts()
+    {
+        preview(QStringLiteral("top9"));
+        press(QStringLiteral(".top20 .next"));
+        QTRY_COMPARE_WITH_TIMEOUT(contentOffset(1), QStringLiteral("-948px"), SwitchMs);
+        press(QStringLiteral(".top20 .prev"));
+        QTRY_COMPARE_WITH_TIMEOUT(contentOffset(1), QStringLiteral("0px"), SwitchMs);
+        press(QStringLiteral(".top20 .prev"));
+        QTRY_COMPARE_WITH_TIMEOUT(contentOffset(1), QStringLiteral("-7584px"), SwitchMs);
+        QVERIFY(js(QStringLiteral("document.querySelectorAll('.top20 .nav li')[8].classList.contains('active')")).toBool());
+    }
+
     void zoom12_popUpShowsBesideThePictureOnHover()
     {
         preview(QStringLiteral("zoom12"));
@@ -325,7 +339,10 @@ private:
 
     // Moves the real mouse onto the middle of the index-th element the
     // selector finds, from outside the page, as a visitor would.
-    void hover(const QString &selector, int index)
+    void hover(const QString &selector, int index) { middleOf(selector, index, false); }
+    void press(const QString &selector) { middleOf(selector, 0, true); }
+
+    void middleOf(const QString &selector, int index, bool press)
     {
         const QVariantList r = js(QStringLiteral(
             "(function () { var e = document.querySelectorAll('%1')[%2]; e.scrollIntoView({block: 'center', "
@@ -337,7 +354,12 @@ private:
         QVERIFY2(r.size() == 2, qPrintable(selector));
         QWidget *target = m_view->focusProxy();
         QTest::mouseMove(target, QPoint(1, 1));
-        QTest::mouseMove(target, QPoint(int(r.at(0).toDouble()), int(r.at(1).toDouble())));
+        const QPoint at(int(r.at(0).toDouble()), int(r.at(1).toDouble()));
+        QTest::mouseMove(target, at);
+        if (press) {
+            QTest::mousePress(target, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+        }
     }
 
     std::unique_ptr<test::Sandbox> m_sandbox;
