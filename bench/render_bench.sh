@@ -101,6 +101,6 @@ for i in $(seq "$RUNS"); do
         --window-size=752,"$HEIGHT" --screenshot="$WORK/chromium.png" "file://$WORK/page.htm"
 done
 
-echo "picture: $WIDTH x $HEIGHT pixels (wider than 752 when the shop's stylesheet cannot be fetched)"
+echo "picture: $WIDTH x $HEIGHT pixels"
 report lanqi-cli
 report chromium

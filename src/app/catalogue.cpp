@@ -1,5 +1,6 @@
 #include "app/catalogue.h"
 
+#include "app/module_thumbnails.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
@@ -202,6 +203,7 @@ QWidget *Catalogue::selectPage(const QString &innerName)
         const int i = m->placement.selectEntry;
         auto *thumb = new Thumbnail(tabCaption(*m), [this, i] { openEntry(i); });
         thumb->setObjectName(QStringLiteral("Image4(%1)").arg(i));
+        showModuleThumbnail(thumb, m->id);
         auto *button = new QPushButton(tabCaption(*m));
         button->setObjectName(QStringLiteral("Command15(%1)").arg(i));
         connect(button, &QPushButton::clicked, this, [this, i] { openEntry(i); });

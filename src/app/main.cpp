@@ -3,9 +3,11 @@
 #include "core/settings.h"
 #include "core/workfolder.h"
 #include "framework/dialogs.h"
+#include "render/shop_runtime.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QWebEngineProfile>
 
 using namespace lanqi;
 
@@ -37,6 +39,9 @@ int main(int argc, char *argv[])
                                          "请检查该文件夹的权限，或用 --work-dir 指定其他文件夹。")
                               .arg(tried),
                           QStringLiteral("温馨提示！"));
+
+    // Every browser of the program shows shop pages with the local runtime.
+    installShopRuntime(QWebEngineProfile::defaultProfile());
 
     MainWindow window;
     window.show();

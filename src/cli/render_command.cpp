@@ -8,10 +8,12 @@
 #include "engine/registry.h"
 #include "render/image_files.h"
 #include "render/render_window.h"
+#include "render/shop_runtime.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QWebEngineProfile>
 #include <cstdio>
 #include <memory>
 
@@ -81,6 +83,7 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
     chooseHeadlessPlatform();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    installShopRuntime(QWebEngineProfile::defaultProfile());
 
     if (!WorkFolder::ensure())
         return fail(2, QStringLiteral("无法写入工作文件夹：%1").arg(WorkFolder::path()));

@@ -1,6 +1,7 @@
 #include "render/render_window.h"
 
 #include "render/page_capture.h"
+#include "render/shop_runtime.h"
 #include "render/silent_page.h"
 
 #include <QDeadlineTimer>
@@ -43,8 +44,10 @@ RenderWindow::RenderWindow(QWebEngineProfile* profile, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     resize(800, 600);
 
-    if (!profile)
+    if (!profile) {
         profile = new QWebEngineProfile(this);
+        installShopRuntime(profile);
+    }
     m_page = new CapturePage(profile, this);
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("WebBrowser1"));

@@ -26,7 +26,8 @@ public:
     static constexpr int kDefaultTimeoutMs = 120000;
 
     // Without a profile the window makes a fresh off-the-record one of its
-    // own, so renders leave no cache, cookies or storage behind.
+    // own, with the shop runtime, so renders leave no cache, cookies or
+    // storage behind.
     explicit RenderWindow(QWebEngineProfile* profile = nullptr, QWidget* parent = nullptr);
     ~RenderWindow() override;
 

@@ -3,13 +3,14 @@
 #include "core/settings.h"
 #include "core/workfolder.h"
 #include "framework/shell.h"
+#include "render/page_thumbnails.h"
+#include "render/shop_runtime.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -85,25 +86,12 @@ std::optional<qint32> ScriptedDialogs::chooseColour()
     return c;
 }
 
-namespace {
-class OutsideBlocker : public QWebEngineUrlRequestInterceptor {
-public:
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        const QUrl url = info.requestUrl();
-        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) {
-            const QString host = url.host();
-            if (host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost"))
-                info.block(true);
-        }
-    }
-};
-} // namespace
-
 void blockOutsideRequests()
 {
-    static OutsideBlocker *blocker = new OutsideBlocker;
-    QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(blocker);
+    // The shop runtime holds the profile's one interceptor; it answers the
+    // shop's assets and the sample pictures itself and blocks the rest.
+    installShopRuntime(QWebEngineProfile::defaultProfile());
+    setOutsideRequestsBlocked(true);
 }
 
 Sandbox::Sandbox()
@@ -113,6 +101,7 @@ Sandbox::Sandbox()
     Settings::setFile(m_dir.filePath(QStringLiteral("lanqi.ini")));
     Settings::setText(keys::AssetHost, QStringLiteral("http://127.0.0.1:9"));
     Settings::setText(keys::NewsPage, QStringLiteral("http://127.0.0.1:9/news.htm"));
+    PageThumbnails::setFolder(m_dir.filePath(QStringLiteral("thumbnails")));
     blockOutsideRequests();
 }
 
@@ -120,6 +109,9 @@ Sandbox::~Sandbox()
 {
     WorkFolder::setOverride(QString());
     Settings::setFile(QString());
+    // A thumbnail still being drawn would outlive the test.
+    PageThumbnails::instance().stop();
+    PageThumbnails::setFolder(QString());
 }
 
 QString Sandbox::workFile(const QString &name) const { return WorkFolder::file(name); }

@@ -48,7 +48,9 @@ private:
 
 // Points the work folder and the settings at a fresh temporary folder, the
 // asset host and the maker's pages at a closed loopback port, and blocks every
-// request of the default browser profile that leaves this machine.
+// request of the default browser profile that leaves this machine. The shop
+// runtime still answers the asset host and the sample pictures. Page
+// thumbnails are kept in the temporary folder too.
 class Sandbox {
 public:
     Sandbox();

@@ -1,5 +1,7 @@
 #include "modules/common/standard.h"
 
+#include "render/sample_pictures.h"
+
 namespace lanqi {
 
 Field colourField(const QString &label, const QString &decimal, const QString &hex,
@@ -26,12 +28,7 @@ QString refusalFor(const QString &dataName)
     return QStringLiteral("你导入的数据非") + dataName + QStringLiteral("数据或数据已损坏！");
 }
 
-QString samplePicture(int n)
-{
-    return QStringLiteral("https://img.alicdn.com/imgextra/i%1/1712385001/TB2lanqiSample%2_!!1712385001.jpg")
-        .arg(n % 4 + 1)
-        .arg(n, 2, 10, QChar(u'0'));
-}
+QString samplePicture(int n, QSize size) { return sampleAddress(n, size); }
 
 QString sampleShop(int n)
 {

@@ -2,6 +2,8 @@
 // The parts most module descriptors share.
 #include "engine/engine.h"
 
+#include <QSize>
+
 namespace lanqi {
 
 // A colour pair field.
@@ -19,8 +21,9 @@ QString quoted(const QString &placeholder);
 // The refusal every module shows, around its data name.
 QString refusalFor(const QString &dataName);
 
-// Sample addresses for default field values.
-QString samplePicture(int n);
+// Sample addresses for default field values. A sample picture's address names
+// the size the field wants, and the preview draws it at that size.
+QString samplePicture(int n, QSize size);
 QString sampleShop(int n);
 
 } // namespace lanqi

@@ -48,6 +48,19 @@ QStringList pictureFields()
     return names;
 }
 
+// The size each picture is shown at: the template's own sizes, and the full
+// description width where the template only limits it.
+QSize samplePictureSize(int k)
+{
+    if (k == 0)
+        return QSize(401, 532);
+    if (k <= 2)
+        return QSize(450, 311);
+    if (k <= 4)
+        return QSize(650, 650);
+    return QSize(750, 500);
+}
+
 struct IndexTable {
     int title;          // first box of the table: title, grade words, marks
     QString heading;    // title default and placeholder
@@ -273,7 +286,7 @@ Module makeDesc1()
                                         QStringLiteral("图片五文字介绍！"), QStringLiteral("图片六文字介绍！")};
     auto picture = [&](int i, const QString &label) {
         const int k = int(pictures.indexOf(rtb11(i)));
-        return box(rtb11(i), label, samplePicture(40 + k), PictureGroup, FirstPicker + k);
+        return box(rtb11(i), label, samplePicture(40 + k, samplePictureSize(k)), PictureGroup, FirstPicker + k);
     };
     m.fields << box(rtb1(10), {}, QStringLiteral("产品展示/show details"), PictureGroup)
              << picture(53, QStringLiteral("图片地址一:"))

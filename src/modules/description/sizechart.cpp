@@ -172,7 +172,7 @@ Module makeSizeChart()
     };
     add(2, QStringLiteral("岫云斋"), QStringLiteral("[标题]"));
     add(3, QStringLiteral("产品尺寸"), QStringLiteral("[产品尺寸]"));
-    add(4, samplePicture(60), QStringLiteral("[图片一]"));
+    add(4, samplePicture(60, QSize(710, 100)), QStringLiteral("[图片一]"));
     const QStringList headings = {QStringLiteral("尺 码"), QStringLiteral("肩 宽"), QStringLiteral("衣 长"),
                                   QStringLiteral("胸 围"), QStringLiteral("袖 长"), QStringLiteral("腰 围"),
                                   QStringLiteral("下摆围")};
@@ -195,7 +195,7 @@ Module makeSizeChart()
                                   QStringLiteral("[图片五]"), QStringLiteral("[图片六]"), QStringLiteral("[图片七]"),
                                   QStringLiteral("[图片八]"), QStringLiteral("[图片九]"), QStringLiteral("[图片十]")};
     for (int i = 0; i < pictures.size(); ++i)
-        add(43 + i, samplePicture(61 + i), pictures.at(i));
+        add(43 + i, samplePicture(61 + i, i == 0 ? QSize(180, 180) : QSize(80, 80)), pictures.at(i));
     add(52, QStringLiteral("【注】具体洗涤方式和面料详情见水洗标，以收到的商品实物为准。"), QStringLiteral("[注]"));
 
     m.fields << colourField(QStringLiteral("边框颜色"), QStringLiteral("Text18(65)"), QStringLiteral("Text18(66)"),

@@ -112,7 +112,7 @@ Module makeCarousel()
         Field picture;
         picture.name = QStringLiteral("图片%1").arg(n);
         picture.label = QStringLiteral("图片%1/地址:").arg(n);
-        picture.defaultText = samplePicture(20 + n);
+        picture.defaultText = samplePicture(20 + n, QSize(1920, 499));
         picture.group = 1;
         Field link;
         link.name = QStringLiteral("地址%1").arg(n);

@@ -68,7 +68,7 @@ Module makeSwitch15()
         };
         // Two by two: picture and address on top, title and price below; the
         // captions read the same on every tab.
-        add(b.picture, QStringLiteral("图片连接一:"), samplePicture(n));
+        add(b.picture, QStringLiteral("图片连接一:"), samplePicture(n, QSize(310, 310)));
         add(b.address, QStringLiteral("产品连接一:"), sampleShop(n));
         add(b.title, QStringLiteral("产品标题:"), QStringLiteral("你还没有输入标题哦!"));
         add(b.price, QStringLiteral("产品价格:"), prices.at(n - 1));

@@ -34,7 +34,7 @@ Module makeSwitch20()
         Field picture;
         picture.name = box(k - 1);
         picture.label = QStringLiteral("图片连接%1:").arg(k);
-        picture.defaultText = samplePicture(k);
+        picture.defaultText = samplePicture(k, QSize(420, 615));
         picture.group = 0;
         Field product;
         product.name = box(k + 19);

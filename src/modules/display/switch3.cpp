@@ -43,7 +43,7 @@ Module makeSwitch3()
             Field f;
             f.name = box(4 * n - 4 + j);
             f.label = labels.at(j);
-            f.defaultText = j < 3 ? samplePicture(3 * n + j) : sampleShop(n);
+            f.defaultText = j < 3 ? samplePicture(3 * n + j, QSize(230, 307)) : sampleShop(n);
             f.group = n - 1;
             m.fields.append(f);
             m.steps.append(Step{searches.at(j), f.name, {}});

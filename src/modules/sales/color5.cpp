@@ -47,7 +47,8 @@ Module makeColor5()
         Field picture;
         picture.name = pictureBox(k);
         picture.label = QStringLiteral("图片连接:");
-        picture.defaultText = samplePicture(20 + k);
+        const QStringList size = sizes.at(k - 1).split(u'x');
+        picture.defaultText = samplePicture(20 + k, QSize(size.at(0).toInt(), size.at(1).toInt()));
         picture.hint = QStringLiteral("最佳分辨率为:") + sizes.at(k - 1);
         picture.group = k - 1;
         m.fields.append(picture);

@@ -39,7 +39,7 @@ Module makeGroupbuy()
     };
     const Row rows[] = {
         {Title, u"宝贝标题:", QStringLiteral("岚栖聚划算头层牛皮潮鞋只赚人气不赚钱*限30个文字")},
-        {Picture, u"图片连接:", samplePicture(60)},
+        {Picture, u"图片连接:", samplePicture(60, QSize(450, 330))},
         {Address, u"宝贝连接:", sampleShop(60)},
         {ListPrice, u"宝贝原价:", QStringLiteral("99.00")},
         {Discount, u"宝贝折扣:", QStringLiteral("8.5")},

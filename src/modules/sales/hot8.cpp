@@ -40,7 +40,7 @@ Module makeHot8()
     for (int k = 1; k <= 8; ++k) {
         m.groups.append(Group{QStringLiteral("宝贝") + chineseNumeral(k), {}, {}, 1});
         const QStringList defaults = {QStringLiteral("宝贝标题未添加，请选择宝贝并输入宝贝标题！"),
-                                      samplePicture(k), sampleShop(k), QString::number(108 + 10 * k)};
+                                      samplePicture(k, QSize(310, 310)), sampleShop(k), QString::number(108 + 10 * k)};
         for (int s = Title; s <= Price; ++s) {
             Field f;
             f.name = productBox(k, Slot(s));

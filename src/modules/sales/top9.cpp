@@ -98,7 +98,7 @@ Module makeTop9()
     // Laid out tab by tab, product by product; named and substituted field by field.
     QList<Field> productFields;
     for (int k = 1; k <= Products; ++k) {
-        const QStringList defaults = {samplePicture(40 + k),
+        const QStringList defaults = {samplePicture(40 + k, QSize(310, 310)),
                                       sampleShop(k),
                                       favouritesAddress(k),
                                       QStringLiteral("2014新款%1.....").arg(chineseNumeral(k)),

@@ -42,7 +42,7 @@ Module makeZoom12()
     const int sold[] = {200, 250, 280, 380, 320, 245, 380, 450, 410, 421, 854, 520};
     for (int k = 1; k <= 12; ++k) {
         m.groups.append(Group{QStringLiteral("产品") + chineseNumeral(k), {}, {}, 1});
-        const QStringList defaults = {samplePicture(40 + k), sampleShop(k), QString::number(78 + 10 * k),
+        const QStringList defaults = {samplePicture(40 + k, QSize(235, 313)), sampleShop(k), QString::number(78 + 10 * k),
                                       QString::number(sold[k - 1]), QStringLiteral("标定标题名称20字以内")};
         for (int s = Picture; s <= Title; ++s) {
             Field f;
