@@ -220,8 +220,10 @@ private Q_SLOTS:
                                          << QStringList{"0.1", "0.3", "0.2", "98", "98"};
         QTest::newRow("setting the text a box holds changes nothing")
             << Typed{{12, "98"}, {13, "98"}} << QStringList{"88", "118", "30", "98", "98"};
-        QTest::newRow("the bundle is rewritten in its shortest form")
-            << Typed{{9, "90.50"}} << QStringList{"90.5", "118", "27.5", "98", "98"};
+        QTest::newRow("the bundle being typed keeps its text")
+            << Typed{{9, "90.50"}} << QStringList{"90.50", "118", "27.5", "98", "98"};
+        QTest::newRow("and follows in its shortest form")
+            << Typed{{9, "90.50"}, {11, "27.50"}} << QStringList{"90.5", "118", "27.50", "98", "98"};
     }
     void prices_follow()
     {
@@ -242,9 +244,11 @@ private Q_SLOTS:
         auto *saving = lineBox(11);
         bundle->setFocus();
         bundle->selectAll();
+        QTest::keyClicks(bundle, QStringLiteral("99.5")); // the point is not taken away on its way
+        QCOMPARE(pricesOf(page->values()), (QStringList{"99.5", "118", "18.5", "98", "98"}));
+        QCOMPARE(bundle->cursorPosition(), 4);
+        bundle->selectAll();
         QTest::keyClicks(bundle, QStringLiteral("100"));
-        QCOMPARE(pricesOf(page->values()), (QStringList{"100", "118", "18", "98", "98"}));
-        QCOMPARE(bundle->cursorPosition(), 3);
 
         // Typed at the front of the saving, the caret still ends up at the end.
         saving->setFocus();
