@@ -124,6 +124,8 @@ PriceCascade runPriceRules(PriceTexts &texts, PriceBox changed)
         const auto write = priceRule(texts, box);
         if (!write || priceText(texts, write->box) == write->text)
             break;
+        if (write->box == changed && formatPrice(readPrice(priceText(texts, changed))) == write->text)
+            break;
         priceText(texts, write->box) = write->text;
         cascade.writes.append(*write);
         box = write->box;

@@ -137,11 +137,14 @@ void setValue(const Module &module, Values &values, const QString &name, const Q
 {
     const Field *f = module.field(name);
     const QString value = f && f->normalise && f->name == name ? f->normalise(text) : text;
+    const bool changed = values.value(name) != value;
     values.insert(name, value);
     if (f && f->kind == FieldKind::Colour && f->name == name)
         if (auto n = colourNumberFromText(value))
             values.insert(f->hexName, colourBoxText(*f, *n));
     applyDerived(module, values, name);
+    if (changed && module.follow)
+        module.follow(values, name);
 }
 
 std::optional<Outcome> unmetRequirement(const Module &module, const Values &values)
@@ -260,17 +263,29 @@ bool importLines(const Module &module, Values &values, const QStringList &lines)
     return true;
 }
 
-ImportStatus importFile(const Module &module, Values &values, const QString &path)
+ImportStatus readImportLines(const Module &module, const QString &path, QStringList &lines)
 {
     const int count = CountLines(path);
     if (count < 0)
         return ImportStatus::Unreadable;
     if (QString::number(count) != QString::number(module.lineCount()))
         return ImportStatus::Refused;
-    const auto lines = readDataFile(path);
-    if (!lines)
+    const auto read = readDataFile(path);
+    if (!read)
         return ImportStatus::Unreadable;
-    return importLines(module, values, *lines) ? ImportStatus::Ok : ImportStatus::Refused;
+    if (read->size() != module.lines.size())
+        return ImportStatus::Refused;
+    lines = *read;
+    return ImportStatus::Ok;
+}
+
+ImportStatus importFile(const Module &module, Values &values, const QString &path)
+{
+    QStringList lines;
+    const ImportStatus status = readImportLines(module, path, lines);
+    if (status == ImportStatus::Ok)
+        importLines(module, values, lines);
+    return status;
 }
 
 } // namespace lanqi

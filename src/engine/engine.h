@@ -27,7 +27,8 @@ Values defaultValues(const Module &module);
 
 // Sets a box's text as typing would: the box's own clean-up runs, a decimal
 // colour box brings its #RRGGBB box along when the text is a usable colour
-// number, and boxes derived from it follow.
+// number, and boxes derived from it follow, and so do the module's following
+// boxes when the text changed.
 void setValue(const Module &module, Values &values, const QString &name, const QString &text);
 
 // The first requirement the values do not meet, as an outcome that stopped.
@@ -56,6 +57,9 @@ bool importLines(const Module &module, Values &values, const QStringList &lines)
 
 enum class ImportStatus { Ok, Unreadable, Refused };
 ImportStatus importFile(const Module &module, Values &values, const QString &path);
+// The lines of a data file as read, for a page that sets its boxes one by one;
+// Ok only when the line count is the module's own.
+ImportStatus readImportLines(const Module &module, const QString &path, QStringList &lines);
 
 // The scheme's buttons in the given order, indices from 0.
 QList<Button> standardButtons(const QList<ActionSlot> &slots);

@@ -242,6 +242,11 @@ struct Module {
 
     QList<Step> steps;   // substitution order
     QList<Derived> derived;
+    // Boxes that follow others by the module's own arithmetic (the package's
+    // prices): called after a box's text changed, with every value, it sets the
+    // boxes that follow; what it sets calls for nothing more. Setting a box to
+    // the text it already holds is no change and calls nothing.
+    std::function<void(Values &values, const QString &changed)> follow;
     QList<Requirement> requirements;
     QList<StateRule> rules;
     QList<Extract> extracts;

@@ -281,8 +281,9 @@ void ModulePage::importData()
             return;
         if (shell())
             shell()->setImportPath(path);
-        Values read = values();
-        switch (importFile(m_module, read, path)) {
+        // The file's own lines: each box's reactions run on the page as they are set.
+        QStringList read;
+        switch (readImportLines(m_module, path, read)) {
         case ImportStatus::Refused:
             dialogs().message(m_module.refusal, QStringLiteral("温馨提示！"));
             return;
@@ -295,8 +296,8 @@ void ModulePage::importData()
         for (const auto &name : m_module.clearOnImport)
             setText(name, QString());
         // Line by line, in file order, so each box's change reaction runs as typing would.
-        for (const auto &name : m_module.lines)
-            setText(name, read.value(name));
+        for (qsizetype k = 0; k < read.size(); ++k)
+            setText(m_module.lines.at(k), read.at(k));
     }
     if (m_module.previewAfterImport)
         preview();

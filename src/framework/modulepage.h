@@ -66,6 +66,7 @@ private:
     void wireReactions();
     void watch(const QString &name, QWidget *box);
     void onBoxChanged(const QString &name);
+    void follow(const QString &name);
     void applyEffect(const Effect &effect);
 
     // Actions.
@@ -90,6 +91,10 @@ private:
     QWidget *m_browserFrame = nullptr;
     QWidget *m_cover = nullptr;
     bool m_reacting = false;
+    // The module's following boxes: the texts last seen, so that only a real
+    // change runs them, and whether their writes are being made.
+    Values m_seen;
+    bool m_following = false;
 };
 
 } // namespace lanqi

@@ -593,6 +593,8 @@ void ModulePage::wireReactions()
     for (const auto &r : m_module.rules)
         if (!text(r.source).isEmpty())
             onBoxChanged(r.source);
+    if (m_module.follow)
+        m_seen = values();
 }
 
 void ModulePage::onBoxChanged(const QString &name)
@@ -630,7 +632,26 @@ void ModulePage::onBoxChanged(const QString &name)
             if (c.contains ? value.contains(c.text) : value == c.text)
                 applyEffect(c.effect);
     }
+    if (m_module.follow)
+        follow(name);
     Q_EMIT boxChanged(name);
+}
+
+void ModulePage::follow(const QString &name)
+{
+    const QString now = text(name);
+    if (m_seen.value(name) == now)
+        return; // set to the text it held: no change
+    m_seen.insert(name, now);
+    if (m_following)
+        return; // a write of the module's own arithmetic
+    Values v = values();
+    m_module.follow(v, name);
+    m_following = true;
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        if (m_boxes.contains(it.key()) && text(it.key()) != it.value())
+            setText(it.key(), it.value());
+    m_following = false;
 }
 
 void ModulePage::applyEffect(const Effect &effect)

@@ -154,6 +154,12 @@ TEST(Prices, CascadeRunsUntilAWriteChangesNothing)
          {B::Saving}, {B::Saving}},
         {"nothing to change", {"88", "118", "30", "98", "20"}, B::Bundle, {"88", "118", "30", "98", "20"}, {},
          {B::Bundle}},
+        {"the bundle being typed keeps its point", {"99.", "118", "30", "98", "98"}, B::Bundle,
+         {"99.", "118", "19", "98", "98"}, {B::Saving}, {B::Saving, B::Bundle}},
+        {"the saving being typed keeps its point", {"88", "118", "5.", "98", "98"}, B::Saving,
+         {"113", "118", "5.", "98", "98"}, {B::Bundle}, {B::Bundle, B::Saving}},
+        {"a cleared bundle stays empty", {"", "118", "30", "98", "98"}, B::Bundle, {"", "118", "118", "98", "98"},
+         {B::Saving}, {B::Saving, B::Bundle}},
         {"a sum too large to write stops the chain", {"88", "118", "30", QString(309, u'9'), QString(309, u'9')},
          B::Price1, {"88", "118", "30", QString(309, u'9'), QString(309, u'9')}, {}, {}},
     };

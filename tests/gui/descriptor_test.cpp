@@ -4,6 +4,7 @@
 // declarations and a preview on the page's own tab. One small module made
 // here exercises them through the real page and through the engine alike.
 #include "core/colour.h"
+#include "core/datafile.h"
 #include "core/workfolder.h"
 #include "engine/engine.h"
 #include "framework/colourpair.h"
@@ -311,6 +312,38 @@ private Q_SLOTS:
         QVERIFY(generateCode(module, page->values()).text.contains(QStringLiteral("||")));
         page->button(1)->click();
         QVERIFY(!codeFrame->isHidden() && viewFrame->isHidden());
+    }
+
+    void follow_runsOnRealChangesAndOnEachImportedLine()
+    {
+        // B gains a mark on every change of A, so the order of changes shows.
+        Module m = openModule({.id = QStringLiteral("follow"), .caption = QStringLiteral("跟随"),
+                               .codeBox = QStringLiteral("Code"), .buttonArray = QStringLiteral("F")},
+                              {{QStringLiteral("导入"), Action::Import}});
+        m.fields << line(QStringLiteral("A"), QStringLiteral("甲:"), QStringLiteral("1"))
+                 << line(QStringLiteral("B"), QStringLiteral("乙:"), QStringLiteral("b"));
+        m.lines = {QStringLiteral("B"), QStringLiteral("A")};
+        m.follow = [](Values &v, const QString &changed) {
+            if (changed == QLatin1String("A"))
+                v.insert(QStringLiteral("B"), v.value(QStringLiteral("B")) + u'+');
+        };
+        ModulePage p(m);
+        p.setText(QStringLiteral("A"), QStringLiteral("2"));
+        QCOMPARE(p.text(QStringLiteral("B")), QStringLiteral("b+"));
+        p.setText(QStringLiteral("A"), QStringLiteral("2")); // the text it holds: no change
+        QCOMPARE(p.text(QStringLiteral("B")), QStringLiteral("b+"));
+
+        // An import sets the file's own lines in order, each a change as typed.
+        const QString path = sandbox->path(QStringLiteral("follow.clc"));
+        QVERIFY(writeDataFile(path, {QStringLiteral("d"), QStringLiteral("3")}));
+        dialogs->files.push_back(path);
+        p.importData();
+        QCOMPARE(p.text(QStringLiteral("B")), QStringLiteral("d+"));
+        Values v = defaultValues(m);
+        QCOMPARE(importFile(m, v, path), ImportStatus::Ok);
+        QCOMPARE(v.value(QStringLiteral("B")), QStringLiteral("d+"));
+        setValue(m, v, QStringLiteral("A"), QStringLiteral("3"));
+        QCOMPARE(v.value(QStringLiteral("B")), QStringLiteral("d+"));
     }
 
 private:
