@@ -36,6 +36,7 @@ struct Parsed {
     QStringList positional;
     QString output;
     QString quality;
+    QString package;
     QString error;
 };
 
@@ -54,6 +55,8 @@ Parsed parse(const QStringList &args)
             takeValue(p.output);
         else if (a == QLatin1String("--quality"))
             takeValue(p.quality);
+        else if (a == QLatin1String("--package"))
+            takeValue(p.package);
         else if (a == QLatin1String("--settings")) {
             QString file;
             takeValue(file);
@@ -110,6 +113,7 @@ QString helpText()
         "  template ID                      输出模块的模板\n"
         "  generate ID [FILE]               输出“生成代码”的结果（默认值，或先导入数据文件 FILE）\n"
         "  preview ID [FILE] [-o OUT]       输出预览页面（-o：按程序写预览文件的方式写入 OUT）\n"
+        "      --package PKG                diy 模块的 generate、preview 必须指定模块包 PKG（如“模块选择”载入）\n"
         "  export ID -o FILE                按“导出”的方式写出模块的默认值\n"
         "  count-lines FILE                 输出文件的行数\n"
         "  render ID [FILE] -o OUT.jpg [--quality N]\n"
@@ -204,6 +208,8 @@ int run(int argc, char *argv[], const QStringList &args)
 
     Values values;
     if (int rc = loadValues(*m, p.positional.value(2), values))
+        return rc;
+    if (int rc = applyPackageOption(*m, p.package, values))
         return rc;
     const Outcome out = command == QLatin1String("generate") ? generateCode(*m, values) : previewPage(*m, values);
     if (!out.ok())

@@ -2,6 +2,7 @@
 
 #include "crypto/authoring.h"
 #include "crypto/package.h"
+#include "modules/other/diy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +84,27 @@ int runPackageCommand(const QStringList &positional, const QString &output)
     if (!r.ok())
         return fail(1, diy::refusalNotice(r.status).text);
     return writeOutput(output, r.plain);
+}
+
+int applyPackageOption(const Module &module, const QString &package, Values &values)
+{
+    const bool needsPackage = module.id == QString::fromUtf16(diy::ModuleId);
+    if (!needsPackage) {
+        if (!package.isEmpty())
+            return fail(2, QStringLiteral("只有 diy 模块使用 --package。"));
+        return 0;
+    }
+    if (package.isEmpty())
+        return fail(2, QStringLiteral("diy 模块的模板来自模块包：请用 --package FILE 指定模块包。"));
+    int code = 0;
+    const auto bytes = readInput(package, code);
+    if (!bytes)
+        return code;
+    const diy::ReadResult r = diy::readPackage(*bytes);
+    if (!r.ok())
+        return fail(1, diy::refusalNotice(r.status).text);
+    diy::applyPackage(module, values, r.package);
+    return 0;
 }
 
 } // namespace lanqi::cli

@@ -18,9 +18,11 @@
 
 namespace lanqi::diy {
 
-// A larger file is refused without being read: no module comes near it, and
-// a stray huge file must not stall the program.
-inline constexpr qint64 MaxPackageBytes = 20 * 1024 * 1024;
+// A larger file is refused without being read. The largest module templates
+// are some 50 KB; every preview and every generate rewrites the whole template
+// once per placeholder (83 times) on the window's thread, which for a package
+// of many megabytes would hold the window for seconds.
+inline constexpr qint64 MaxPackageBytes = 2 * 1024 * 1024;
 inline constexpr int HeaderLineCount = 5;
 inline constexpr int MaxProducts = 15;
 

@@ -175,7 +175,10 @@ Outcome substituteText(const Module &module, const Values &values, const QString
 
 Outcome generateCode(const Module &module, const Values &values)
 {
-    return substituteText(module, values, templateText(module, values));
+    Outcome code = substituteText(module, values, templateText(module, values));
+    if (code.ok() && module.finishCode)
+        code.text = module.finishCode(code.text);
+    return code;
 }
 
 QString pageWithCode(const QString &code)

@@ -275,6 +275,9 @@ struct Module {
     // Replaces the plain step list where a module checks its fields while it
     // substitutes; gets the template text and the field values.
     std::function<Outcome(const Module &, const Values &, QString)> substitute;
+    // Applied to generated code after the steps (not to a preview page): what
+    // the code box receives where a module trims its own template's framing.
+    std::function<QString(const QString &)> finishCode;
     // The page a "生成图片" button renders to a picture; null: no picture.
     std::function<Outcome(const Module &, const Values &)> renderPage;
     // Runs once after the page is built (extra widgets, reactions).

@@ -38,6 +38,8 @@ QString ModulePage::text(const QString &name) const
     QWidget *w = m_boxes.value(name);
     if (auto *e = qobject_cast<QLineEdit *>(w))
         return e->text();
+    if (auto exact = m_exact.constFind(name); exact != m_exact.cend())
+        return *exact;
     if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
         QString text = e->toPlainText();
         // A line break typed into a multi-line field is CR LF, as the data
@@ -58,7 +60,14 @@ void ModulePage::setText(const QString &name, const QString &text)
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
         setTextAndReact(e, text);
     } else if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
-        e->setPlainText(text);
+        if (e->property("exactText").toBool()) {
+            m_settingExact = true;
+            m_exact.insert(name, text);
+            e->setPlainText(text);
+            m_settingExact = false;
+        } else {
+            e->setPlainText(text);
+        }
     } else if (auto *c = qobject_cast<QComboBox *>(w)) {
         // A text that is not one of the items is shown and used as read.
         if (c->findText(text) < 0)

@@ -95,6 +95,12 @@ private:
     // change runs them, and whether their writes are being made.
     Values m_seen;
     bool m_following = false;
+    // Hidden multi-line boxes give back their text exactly as it was set: a
+    // text document would turn CR LF into LF and no-break spaces into spaces,
+    // and a template set at run time must reach the code unchanged. An edit
+    // that bypasses setText drops the entry and the box is read as shown.
+    QHash<QString, QString> m_exact;
+    bool m_settingExact = false;
 };
 
 } // namespace lanqi

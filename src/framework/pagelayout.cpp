@@ -494,6 +494,12 @@ void ModulePage::addHidden(const QString &name, const QString &text, bool multiL
     if (multiLine) {
         auto *e = new QPlainTextEdit(this);
         e->setPlainText(text);
+        e->setProperty("exactText", true);
+        m_exact.insert(name, text);
+        connect(e, &QPlainTextEdit::textChanged, this, [this, name] {
+            if (!m_settingExact)
+                m_exact.remove(name);
+        });
         w = e;
     } else {
         auto *e = new QLineEdit(text, this);

@@ -128,6 +128,41 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(out));
     }
 
+    // The DIY page's generate and preview take their template from a package;
+    // its export needs none.
+    void diyCommands_takeThePackage()
+    {
+        Cli cli;
+        const QString data = cli.path(QStringLiteral("diy.clc"));
+        QCOMPARE(cli({QStringLiteral("export"), QStringLiteral("diy"), QStringLiteral("-o"), data}).code, 0);
+        QStringList lines = lanqi::decodeGb18030(readFile(data)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 84); // 83 lines, each ended by CR LF
+        lines[2] = QStringLiteral("http://x/1");
+        cli.write(QStringLiteral("diy.clc"), lanqi::encodeGb18030(lines.join(QStringLiteral("\r\n"))));
+
+        const QString tpl = cli.write(QStringLiteral("t.html"), lanqi::encodeGb18030(source));
+        const QString pkg = cli.path(QStringLiteral("m.clc"));
+        QCOMPARE(cli({QStringLiteral("pack"), tpl, QStringLiteral("-o"), pkg}).code, 0);
+
+        const Run generated = cli({QStringLiteral("generate"), QStringLiteral("diy"), data, QStringLiteral("--package"), pkg});
+        QCOMPARE(generated.code, 0);
+        QCOMPARE(generated.out, QStringLiteral("<div style=\"background:#000000\"><a href=\"http://x/1\">请输入标题 ￥188</a></div>\r\n"));
+        const Run preview = cli({QStringLiteral("preview"), QStringLiteral("diy"), QStringLiteral("--package"), pkg});
+        QCOMPARE(preview.code, 0);
+        QVERIFY(preview.out.contains(QStringLiteral("\r\n\r\n\r\n\r\n\r\n<div style=\"background:#000000\">\r\n<a href=\"")));
+        QVERIFY(!preview.out.contains(QStringLiteral("你好")));
+
+        for (const QString &command : {QStringLiteral("generate"), QStringLiteral("preview")}) {
+            const Run bare = cli({command, QStringLiteral("diy")});
+            QCOMPARE(bare.code, 2);
+            QVERIFY2(bare.err.contains(QStringLiteral("--package")), qPrintable(bare.err));
+        }
+        const Run notPackage = cli({QStringLiteral("generate"), QStringLiteral("diy"), QStringLiteral("--package"), tpl});
+        QCOMPARE(notPackage.code, 1);
+        QCOMPARE(notPackage.err.trimmed(), QStringLiteral("数据加载失败，可能数据损坏或者非岚栖专用数据文件！"));
+        QCOMPARE(cli({QStringLiteral("generate"), QStringLiteral("switch3"), QStringLiteral("--package"), pkg}).code, 2);
+    }
+
     void outputThatCannotBeWritten_exits2()
     {
         Cli cli;

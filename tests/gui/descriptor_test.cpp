@@ -346,6 +346,27 @@ private Q_SLOTS:
         QCOMPARE(v.value(QStringLiteral("B")), QStringLiteral("d+"));
     }
 
+    // A template set at run time reaches the code as set, line ends and all;
+    // the module's own finish applies to the code and not to the preview.
+    void hiddenTextBoxes_keepTheirTextAndCodeGetsItsFinish()
+    {
+        Module m = sampleModule();
+        m.workBox = QStringLiteral("Work");
+        m.finishCode = [](const QString &code) { return code.section(u'|', 0, 0); };
+        ModulePage own(m);
+        const QString text = QStringLiteral("a\r\nb\u00a0c\r\n\r\n");
+        own.setText(QStringLiteral("Work"), text);
+        QCOMPARE(own.text(QStringLiteral("Work")), text);
+        QCOMPARE(own.values().value(QStringLiteral("Work")), text);
+        // Written past the page, the box is read as it shows.
+        own.findChild<QPlainTextEdit *>(QStringLiteral("Work"))->setPlainText(QStringLiteral("x\r\ny"));
+        QCOMPARE(own.text(QStringLiteral("Work")), QStringLiteral("x\ny"));
+
+        own.setText(QStringLiteral("Account"), QStringLiteral("ab"));
+        QCOMPARE(generateCode(m, own.values()).text, QStringLiteral("<a href=\"http://x/?u=ab&s=solid\"><img alt=\"宝贝\"></a>"));
+        QVERIFY(previewPage(m, own.values()).text.contains(QStringLiteral("|200|")));
+    }
+
 private:
     std::unique_ptr<test::Sandbox> sandbox;
     std::unique_ptr<test::ScriptedDialogs> dialogs;

@@ -130,11 +130,11 @@ Module makeCombo()
     const Row rows[] = {
         {Title1, u"产品1标题:", QStringLiteral("宝贝一限字22个"), {0, Left}},
         {Price1, u"价格:", QStringLiteral("98"), {0, Left + 2}, PriceWidth},
-        {Picture1, u"宝贝1图片:", samplePicture(70), {1, Left, 1, Wide}},
+        {Picture1, u"宝贝1图片:", samplePicture(70, QSize(220, 220)), {1, Left, 1, Wide}},
         {Address1, u"宝贝1连接:", sampleShop(70), {2, Left, 1, Wide}, -1, Fill1},
         {Title2, u"产品2标题:", QStringLiteral("宝贝一限字22个"), {0, Right}},
         {Price2, u"价格:", QStringLiteral("98"), {0, Right + 2}, PriceWidth},
-        {Picture2, u"宝贝2图片:", samplePicture(71), {1, Right, 1, Wide}},
+        {Picture2, u"宝贝2图片:", samplePicture(71, QSize(220, 220)), {1, Right, 1, Wide}},
         {Address2, u"宝贝2连接:", sampleShop(71), {2, Right, 1, Wide}, -1, Fill2},
         {BundleAddress, u"套餐连接:", sampleShop(72), {3, Left, 1, Wide}},
         {BundlePrice, u"套餐价格:", QStringLiteral("88"), {3, Right}, PriceWidth},

@@ -8,7 +8,7 @@ namespace keys {
 // The block's built-in background picture: the material box's start text and
 // what "另保存" offers to save, so the user can keep a copy of their own.
 inline constexpr SettingKey ComboMaterial{
-    "samples/comboMaterial", u"https://img.alicdn.com/imgextra/i4/1712385001/TB2lanqiComboMaterial_!!1712385001.jpg"};
+    "samples/comboMaterial", u"https://img.lanqi-soft.com/sample/750x330/72.jpg"};
 } // namespace keys
 
 } // namespace lanqi

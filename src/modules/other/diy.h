@@ -1,0 +1,31 @@
+#pragma once
+// 更多DIY模块: a page whose template comes from a module package chosen while
+// the program runs. The descriptor lives in diy.cpp, the package load in
+// diyload.cpp.
+#include "crypto/package.h"
+#include "engine/module.h"
+
+class QWidget;
+
+namespace lanqi {
+class ModulePage;
+}
+
+namespace lanqi::diy {
+
+inline constexpr const char16_t *ModuleId = u"diy";
+
+// The hidden state box that holds header line 1 … 5 of the loaded package.
+QString headerBox(int line);
+QString templateBox();
+
+// What a load puts into the boxes once the package is read: the header lines
+// in the loader's order, then the template. The field rules follow from the
+// header boxes, as on the page.
+void applyPackage(const Module &module, Values &values, const Package &package);
+
+// "模块选择": asks for a package file and loads it on a worker thread, the
+// button disabled until it is in; then the page shows the package's module.
+void choosePackage(ModulePage &page);
+
+} // namespace lanqi::diy
