@@ -1,14 +1,13 @@
 #pragma once
-// One mail handed to an SMTP server through libcurl, in the background: the
-// transfer is driven from the event loop, so the window that sends stays
-// responsive, and it can be dropped at any time. STARTTLS is used whenever the
+// One mail handed to an SMTP server through libcurl, on a thread of its own:
+// the window that sends stays responsive however slowly the server answers,
+// and the send can be dropped at any time. STARTTLS is used whenever the
 // server offers it; a server that offers none is still used unless TLS is
 // required. The password goes to libcurl only and is never logged or shown.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-
-class QTimer;
+#include <memory>
 
 namespace lanqi {
 
@@ -31,29 +30,22 @@ public:
     explicit SmtpSend(QObject *parent = nullptr);
     ~SmtpSend() override; // a send still running is dropped quietly
 
-    // False (and nothing is emitted) while a send runs or when libcurl cannot
-    // take the mail at all.
+    // False (and nothing is emitted) while a send runs.
     bool start(const OutgoingMail &mail);
     void cancel();
-    bool isRunning() const { return m_easy != nullptr; }
+    bool isRunning() const { return m_running != nullptr; }
+
+    struct Transfer; // what the thread and this object share
 
 Q_SIGNALS:
-    // Exactly once per started send. The reason is libcurl's, for a log or a
-    // command line; it never carries the password.
+    // Exactly once per started send that was not dropped. The reason is
+    // libcurl's, for a log or a command line; it never carries the password.
     void finished(bool ok, const QString &reason);
 
 private:
-    void poll();
-    void release();
-    static size_t readMessage(char *buffer, size_t size, size_t count, void *self);
+    void onDone(const std::shared_ptr<Transfer> &transfer, bool ok, const QString &reason);
 
-    void *m_multi = nullptr;
-    void *m_easy = nullptr;
-    void *m_recipients = nullptr;
-    QByteArray m_message;
-    qsizetype m_sent = 0;
-    char m_error[256] = {};
-    QTimer *m_timer;
+    std::shared_ptr<Transfer> m_running;
 };
 
 } // namespace lanqi
