@@ -69,11 +69,10 @@ HomePage::HomePage(QWidget *parent)
     auto *grid = new QGridLayout(this);
     auto *left = new QVBoxLayout;
     left->addWidget(buildTools());
-    left->addWidget(buildPictures());
-    left->addStretch();
+    left->addWidget(buildPictures(), 1);
     grid->addLayout(left, 0, 0);
-    grid->addWidget(buildNews(), 0, 1, Qt::AlignTop);
-    grid->addWidget(buildInfo(), 0, 2, Qt::AlignTop);
+    grid->addWidget(buildNews(), 0, 1);
+    grid->addWidget(buildInfo(), 0, 2);
     grid->addWidget(buildTutorials(), 1, 0, 1, 3);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(2, 1);
@@ -88,6 +87,7 @@ QPushButton *HomePage::toolButton(int index)
 {
     auto *button = new QPushButton(homeButtonCaptions().at(index));
     button->setObjectName(QStringLiteral("Command28(%1)").arg(index));
+    button->setMinimumHeight(index >= 9 ? 40 : 32);
     connect(button, &QPushButton::clicked, this, [this, index] { openTool(index); });
     return button;
 }
@@ -107,6 +107,7 @@ QWidget *HomePage::buildPictures()
     auto *layout = new QGridLayout(box);
     for (int i = 2; i <= 8; ++i)
         layout->addWidget(toolButton(i), (i - 2) / 2, (i - 2) % 2);
+    layout->setRowStretch(4, 1);
     return box;
 }
 
@@ -194,6 +195,7 @@ QWidget *HomePage::buildInfo()
     connect(feedback, &QPushButton::clicked, this, [] { WebFormWindow::showWindow(); });
     layout->addWidget(m_checkButton, 4, 0);
     layout->addWidget(feedback, 4, 1);
+    layout->setRowStretch(5, 1);
     return box;
 }
 
