@@ -9,6 +9,7 @@ PACKAGES=(
   libqt6webenginecore6-bin libqt6opengl6-dev qt6-qpa-plugins
   libgl1-mesa-dri libgtest-dev libcurl4-openssl-dev
   fonts-noto-cjk qt6-translations-l10n
+  openssl   # the mail tests make a throwaway certificate for their STARTTLS server
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/catalogue.h"
+#include "app/home/homepage.h"
 #include "app/inputfilter.h"
 #include "app/scratchpages.h"
 #include "core/datafile.h"
@@ -17,8 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -79,7 +78,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    const PageEntry home{QStringLiteral("home"), QStringLiteral("首页"), {0}, [this] { return buildHomePage(); }};
+    const PageEntry home{QStringLiteral("home"), QStringLiteral("首页"), {0}, [] { return new HomePage; }};
     m_catalogue = new Catalogue(this, {home});
     layout->addWidget(m_catalogue->mainTabs());
     m_importPath = new QLineEdit(this);
@@ -163,26 +162,6 @@ void MainWindow::setExportPath(const QString &path)
 
 ModulePage *MainWindow::modulePage(const QString &id) const { return m_catalogue->page(id); }
 
-QWidget *MainWindow::buildHomePage()
-{
-    auto *page = new QWidget;
-    auto *layout = new QHBoxLayout(page);
-    auto *news = viewerBrowser(QStringLiteral("WebBrowser4"), page);
-    news->setFixedSize(560, 350);
-    layout->addWidget(news, 0, Qt::AlignTop);
-    auto *info = new QVBoxLayout;
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("软件版本:")));
-    auto *version = new QLabel(versionText());
-    version->setObjectName(QStringLiteral("Label26(3)"));
-    row->addWidget(version);
-    row->addStretch();
-    info->addLayout(row);
-    info->addStretch();
-    layout->addLayout(info, 1);
-    return page;
-}
-
 void MainWindow::setUpTray()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
@@ -208,8 +187,10 @@ void MainWindow::setUpTray()
 
 void MainWindow::closeWindows(const QStringList &objectNames)
 {
+    // Every loaded one, shown or not: the update window Form4 is never shown
+    // and closing it drops a running check.
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (objectNames.contains(w->objectName()) && w->isVisible())
+        if (objectNames.contains(w->objectName()))
             w->close();
 }
 

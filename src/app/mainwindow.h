@@ -52,7 +52,6 @@ private:
     void writeScratchPages();
     void cleanScratchFiles();
     void setUpTray();
-    QWidget *buildHomePage();
     static void closeWindows(const QStringList &objectNames);
 
     Catalogue *m_catalogue = nullptr;
