@@ -68,7 +68,10 @@ std::optional<qint32> colourNumberFromText(const QString &text)
 
 bool passesLinkFormat(const QString &text)
 {
-    return text.contains(QLatin1String("http://"), Qt::CaseInsensitive);
+    // Picture and shop addresses on the platform are https today; refusing
+    // them would turn every current address into the hint text.
+    return text.contains(QLatin1String("http://"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 QString toUtf8Link(const QString &text)

@@ -28,7 +28,7 @@ std::optional<double> CHex(const QString &text);
 // data file never turns into a colour nobody chose.
 std::optional<qint32> colourNumberFromText(const QString &text);
 
-// The link-format test: "http://" anywhere, any case.
+// The link-format test: "http://" or "https://" anywhere, any case.
 bool passesLinkFormat(const QString &text);
 
 // The UTF-8 link encoding used to put an account name into link addresses:
