@@ -122,12 +122,15 @@ struct Button {
 
 // One substitution step: every occurrence of search is replaced by the text of
 // field, or by fixed when no field is named. A preview may insert another box
-// (previewField) where generated code inserts the step's usual value.
+// (previewField) where generated code inserts the step's usual value. With
+// searchBox, the text searched for is search followed by that box's text: a
+// marker picked at run time, such as the place a heading goes.
 struct Step {
     QString search;
     QString field;
     QString fixed;
     QString previewField;
+    QString searchBox;
 };
 
 // A box whose text follows another's: an encoded account, the digits of an

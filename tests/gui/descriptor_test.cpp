@@ -313,6 +313,21 @@ private Q_SLOTS:
         QVERIFY(!codeFrame->isHidden() && viewFrame->isHidden());
     }
 
+    void stepSearch_mayEndWithABoxText()
+    {
+        // A strip goes to the marker its place box names; the other markers go.
+        Module m;
+        m.fields << hidden(QStringLiteral("Place"), QStringLiteral("2")) << hidden(QStringLiteral("Strip"), QStringLiteral("<i>"));
+        m.steps << Step{QStringLiteral("M"), QStringLiteral("Strip"), {}, {}, QStringLiteral("Place")};
+        for (int k = 1; k <= 3; ++k)
+            m.steps << Step{QStringLiteral("M%1").arg(k), {}, {}};
+        const QString text = QStringLiteral("M1a M2b M3c");
+        Values values = defaultValues(m);
+        QCOMPARE(substituteText(m, values, text).text, QStringLiteral("a <i>b c"));
+        setValue(m, values, QStringLiteral("Place"), QStringLiteral("7")); // no such marker: no strip
+        QCOMPARE(substituteText(m, values, text).text, QStringLiteral("a b c"));
+    }
+
 private:
     std::unique_ptr<test::Sandbox> sandbox;
     std::unique_ptr<test::ScriptedDialogs> dialogs;
