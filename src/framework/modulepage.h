@@ -5,6 +5,7 @@
 #include "engine/module.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class QGridLayout;
@@ -75,6 +76,9 @@ private:
     bool showOnTab(const QString &page, bool fromGenerate);
     void showCodeFrame(bool code);
     void afterColourPick();
+    // A busy button reads its caption again and is enabled; done before the
+    // action's closing message, so the message never stands over "正在生成".
+    void endBusy();
 
     const Module &m_module;
     Values m_defaults;
@@ -90,6 +94,8 @@ private:
     QWidget *m_browserFrame = nullptr;
     QWidget *m_cover = nullptr;
     bool m_reacting = false;
+    QPointer<QPushButton> m_busy;
+    QString m_busyCaption;
 };
 
 } // namespace lanqi
