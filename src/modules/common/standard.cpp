@@ -33,6 +33,8 @@ QString samplePicture(int n)
         .arg(n, 2, 10, QChar(u'0'));
 }
 
+QString sampleAvatar(int n) { return samplePicture(60 + n); }
+
 QString sampleShop(int n)
 {
     return QStringLiteral("https://item.taobao.com/item.htm?id=5208%1").arg(31000 + n);

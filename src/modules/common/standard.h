@@ -22,5 +22,7 @@ QString refusalFor(const QString &dataName);
 // Sample addresses for default field values.
 QString samplePicture(int n);
 QString sampleShop(int n);
+// A sample avatar of the customer-service panel (60 × 60), n from 1.
+QString sampleAvatar(int n);
 
 } // namespace lanqi
