@@ -100,6 +100,9 @@ struct Group {
     QList<int> buttons; // action buttons shown in the group, after its fields
     // The group sits in the frame of the code box and buttons, below them.
     bool withActions = false;
+    // A frame that stands to the right of the one before it, in one row
+    // (a result beside the step that makes it).
+    bool beside = false;
 };
 
 enum class Action { Preview, Generate, Copy, Import, Export, Render, Custom };

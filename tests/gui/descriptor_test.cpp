@@ -313,6 +313,27 @@ private Q_SLOTS:
         QVERIFY(!codeFrame->isHidden() && viewFrame->isHidden());
     }
 
+    void frames_mayStandBesideTheOneBefore()
+    {
+        Module m = openModule({.id = QStringLiteral("row"), .codeBox = QStringLiteral("Code")}, {});
+        m.groups = {Group{QStringLiteral("一"), QStringLiteral("F1")}, Group{QStringLiteral("二"), QStringLiteral("F2")},
+                    Group{QStringLiteral("三"), QStringLiteral("F3")}};
+        m.groups[1].beside = true;
+        for (int g = 0; g < 3; ++g)
+            m.fields << line(QStringLiteral("B%1").arg(g), QStringLiteral("框:"), {}, g);
+        ModulePage row(m);
+        row.resize(800, 600);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        auto frame = [&](const char *name) {
+            QWidget *w = row.findChild<QGroupBox *>(QLatin1String(name));
+            return QRect(w->mapTo(&row, QPoint(0, 0)), w->size());
+        };
+        QCOMPARE(frame("F2").top(), frame("F1").top());
+        QVERIFY(frame("F2").left() > frame("F1").right());
+        QVERIFY(frame("F3").top() > frame("F1").bottom());
+    }
+
     void stepSearch_mayEndWithABoxText()
     {
         // A strip goes to the marker its place box names; the other markers go.

@@ -275,6 +275,8 @@ private Q_SLOTS:
                        border: s.borderTopStyle + ' ' + s.borderTopWidth,
                        background: s.backgroundColor,
                        chats: document.querySelectorAll('a[href*="/webww/ww.php"]').length,
+                       lastRight: document.querySelectorAll('p')[8].getBoundingClientRect().right,
+                       width: window.innerWidth,
                        status: document.querySelectorAll('img[src*="/online.aw"]').length };
             })())")).toMap();
         const QString text = shown.value(QStringLiteral("text")).toString();
@@ -286,6 +288,10 @@ private Q_SLOTS:
         QCOMPARE(shown.value(QStringLiteral("background")).toString(), QStringLiteral("rgb(255, 0, 0)"));
         QCOMPARE(shown.value(QStringLiteral("chats")).toInt(), 18);
         QCOMPARE(shown.value(QStringLiteral("status")).toInt(), 9);
+        // The ninth person fits in the browser on the tab.
+        QVERIFY2(shown.value(QStringLiteral("lastRight")).toDouble() <= shown.value(QStringLiteral("width")).toDouble(),
+                 qPrintable(shown.value(QStringLiteral("lastRight")).toString() + u'/'
+                            + shown.value(QStringLiteral("width")).toString()));
     }
 
     void panel_avatarCheck_data()

@@ -3,9 +3,13 @@
 // three heading strips placed in front of any person.
 #include "core/colour.h"
 #include "engine/registry.h"
+#include "framework/modulepage.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
 #include "modules/service/hosts.h"
+
+#include <QLayout>
+#include <QWebEngineView>
 
 namespace lanqi {
 
@@ -102,6 +106,20 @@ QStringList numbers(int from, int to)
     for (int n = from; n <= to; ++n)
         list << QString::number(n);
     return list;
+}
+
+// The panel is 950 pixels wide and the tab only a little wider: the preview
+// gives up the margins around it so that the last person is not cut off. It is
+// about 100 pixels high, so the settings get the height the panel does not need.
+void fitPreview(ModulePage &page)
+{
+    auto *frame = page.findChild<QWidget *>(QStringLiteral("Frame19"));
+    if (!frame || !frame->layout() || !frame->parentWidget())
+        return;
+    frame->layout()->setContentsMargins(0, 0, 0, 0);
+    frame->parentWidget()->setMaximumHeight(150); // the browser's place, shared with the code frame
+    page.browser()->setMinimumHeight(110);
+    page.layout()->setContentsMargins(2, 6, 2, 2);
 }
 
 Module makeService()
@@ -241,6 +259,7 @@ Module makeService()
     m.tabPreview.frame = QStringLiteral("Frame19");
     m.tabPreview.codeFrame = QStringLiteral("Frame14");
     m.tabPreview.startupFile = QStringLiteral("372810469a.htm");
+    m.setup = fitPreview;
     return m;
 }
 

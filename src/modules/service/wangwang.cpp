@@ -147,6 +147,7 @@ Module makeWangwang()
                       {QStringLiteral("把生成的代码嵌入到您网站或论坛对应的页面的代码中，即可拥有自己的“互动状态”。"
                                       "右边是实现效果  ---------->")}},
                 Group{QStringLiteral("5. 完成，看看效果吧！"), QStringLiteral("Frame5")}};
+    m.groups[4].beside = true; // the effect stands to the right of the code, as the note says
     m.actionsGroup = 3;
 
     const QString direct = resourceText(QStringLiteral("wangwang_direct.html"));
