@@ -181,6 +181,8 @@ Module makeWangwang()
     m.tabPreview.frame = QStringLiteral("Frame5");
     m.tabPreview.cover = QStringLiteral("预览");
     m.tabPreview.onGenerate = true;
+    // What the tab shows is the code by itself, not the shop page around it.
+    m.wholePage = true;
     m.setup = showStyleSamples;
     return m;
 }
