@@ -39,8 +39,8 @@ struct Heading {
     const char16_t *positionList;
     const char16_t *marker;
     const char16_t *startPosition;
-    int text;
-    int background;
+    int textColour;
+    int backgroundColour;
     int title;
     const char16_t *colourMark;
     const char16_t *backgroundMark;
@@ -55,7 +55,7 @@ const Heading headings[] = {
      ComplaintsBackground, 3, u"投述颜色", u"投述背景", u"投述建议"},
 };
 
-QString s(const char16_t *text) { return QString::fromUtf16(text); }
+QString text(const char16_t *t) { return QString::fromUtf16(t); }
 
 Field line(const QString &name, const QString &label, const QString &value, int group, GridCell cell = {})
 {
@@ -166,12 +166,12 @@ Module makeService()
         const Heading &heading = headings[h];
         const int row = 2 + h;
         m.fields << line(title(heading.title), headingLabels.at(h), headingDefaults.at(h), Titles, {row, 1})
-                 << colourSetting(heading.text, QStringLiteral("文字颜色:"), QStringLiteral("8421504"),
+                 << colourSetting(heading.textColour, QStringLiteral("文字颜色:"), QStringLiteral("8421504"),
                                   QStringLiteral("#333333"), Titles, {row, 4})
-                 << colourSetting(heading.background, QStringLiteral("背景颜色:"), QStringLiteral("4227200"),
+                 << colourSetting(heading.backgroundColour, QStringLiteral("背景颜色:"), QStringLiteral("4227200"),
                                   QStringLiteral("#CCCC99"), Titles, {row, 7});
-        Field place = list(s(heading.position), QStringLiteral("排在第:"), s(heading.positionList), numbers(1, 9), {},
-                           s(heading.startPosition), Titles, {row, 10});
+        Field place = list(text(heading.position), QStringLiteral("排在第:"), text(heading.positionList), numbers(1, 9), {},
+                           text(heading.startPosition), Titles, {row, 10});
         place.hint = QStringLiteral("个客服前");
         m.fields << place;
     }
@@ -207,7 +207,7 @@ Module makeService()
         m.derived << Derived{account(k + 9), account(k), toUtf8Link};
     }
     for (const Heading &heading : headings)
-        m.fields << hidden(s(heading.templateBox), resourceText(s(heading.templateFile)));
+        m.fields << hidden(text(heading.templateBox), resourceText(text(heading.templateFile)));
     m.fields << hidden(QStringLiteral("去WEB边"), QStringLiteral("<style>BODY{ border:0px; overflow:hidden; }</style>"));
 
     // Substitution. Each strip goes where its marker and place meet; the
@@ -215,9 +215,9 @@ Module makeService()
     // pre-sale, after-sale, complaints, so strips sharing a person keep it.
     m.steps = hostSteps();
     for (const Heading &heading : headings) {
-        m.steps << Step{s(heading.marker), s(heading.templateBox), {}, {}, s(heading.position)};
+        m.steps << Step{text(heading.marker), text(heading.templateBox), {}, {}, text(heading.position)};
         for (int k = 1; k <= 9; ++k)
-            m.steps << Step{s(heading.marker) + QString::number(k), {}, {}};
+            m.steps << Step{text(heading.marker) + QString::number(k), {}, {}};
     }
     m.steps << Step{QStringLiteral("实虚点"), QStringLiteral("样式"), {}} << Step{QStringLiteral("粗细"), QStringLiteral("粗细"), {}}
             << Step{QStringLiteral("背景颜色"), colourText(PanelBackground), {}}
@@ -225,9 +225,9 @@ Module makeService()
             << Step{QStringLiteral("客服颜色"), colourText(TitleOne), {}} << Step{QStringLiteral("客服中心"), title(0), {}}
             << Step{QStringLiteral("标题颜色"), colourText(TitleTwo), {}} << Step{QStringLiteral("标题二"), title(4), {}};
     for (const Heading &heading : headings)
-        m.steps << Step{s(heading.colourMark), colourText(heading.text), {}}
-                << Step{s(heading.backgroundMark), colourText(heading.background), {}}
-                << Step{s(heading.textMark), title(heading.title), {}};
+        m.steps << Step{text(heading.colourMark), colourText(heading.textColour), {}}
+                << Step{text(heading.backgroundMark), colourText(heading.backgroundColour), {}}
+                << Step{text(heading.textMark), title(heading.title), {}};
     m.steps << Step{QStringLiteral("客服昵称颜色"), colourText(Nickname), {}};
     // Generated code keeps an empty line here; the preview hides the page's edge.
     m.steps << Step{QStringLiteral("去掉WEB边"), {}, {}, QStringLiteral("去WEB边")};
@@ -246,7 +246,7 @@ Module makeService()
         m.lines << colour(c);
     m.lines << QStringLiteral("样式");
     for (const Heading &heading : headings)
-        m.lines << s(heading.position);
+        m.lines << text(heading.position);
     m.lines << QStringLiteral("粗细");
     for (auto box : {nickname, account, avatar})
         for (int k = 0; k < 9; ++k)
