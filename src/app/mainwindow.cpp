@@ -131,7 +131,7 @@ void MainWindow::writeScratchPages()
             continue;
         const QString path = WorkFolder::file(m->tabPreview.startupFile);
         QFile::remove(path);
-        writeTextFile(path, previewPage(*m, defaultValues(*m)).text);
+        writeTextFile(path, declaredPage(previewPage(*m, defaultValues(*m)).text));
     }
 }
 

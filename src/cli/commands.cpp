@@ -37,6 +37,8 @@ struct Parsed {
     QString output;
     QString quality;
     QString package;
+    QStringList sets; // NAME=TEXT, in the order given
+    bool parts = false;
     QString error;
 };
 
@@ -57,6 +59,12 @@ Parsed parse(const QStringList &args)
             takeValue(p.quality);
         else if (a == QLatin1String("--package"))
             takeValue(p.package);
+        else if (a == QLatin1String("--set")) {
+            QString set;
+            takeValue(set);
+            p.sets << set;
+        } else if (a == QLatin1String("--parts"))
+            p.parts = true;
         else if (a == QLatin1String("--settings")) {
             QString file;
             takeValue(file);
@@ -90,6 +98,26 @@ int loadValues(const Module &m, const QString &file, Values &values)
     return fail(2, QStringLiteral("无法读取文件：%1").arg(file));
 }
 
+// Sets boxes as typing would, after the data file. A choice also takes one of
+// its captions for the value it stands for ("分流", "虚线").
+int applySets(const Module &m, const QStringList &sets, Values &values)
+{
+    for (const QString &set : sets) {
+        const qsizetype eq = set.indexOf(u'=');
+        if (eq <= 0)
+            return fail(2, QStringLiteral("--set 需要 NAME=TEXT：%1").arg(set));
+        const QString name = set.left(eq);
+        QString text = set.mid(eq + 1);
+        if (!values.contains(name))
+            return fail(2, QStringLiteral("模块 %1 没有名为 %2 的框。").arg(m.id, name));
+        if (const Field *f = m.field(name); f && f->kind == FieldKind::Choice && !f->choiceValues.isEmpty())
+            if (const qsizetype i = f->items.indexOf(text); i >= 0 && i < f->choiceValues.size())
+                text = f->choiceValues.at(i);
+        setValue(m, values, name, text);
+    }
+    return 0;
+}
+
 const Module *moduleArg(const Parsed &p, int &code)
 {
     if (p.positional.size() < 2) {
@@ -111,7 +139,11 @@ QString helpText()
         "\n"
         "  modules                          列出已有模块：编号、名称、数据文件行数（以制表符分隔）\n"
         "  template ID                      输出模块的模板\n"
-        "  generate ID [FILE]               输出“生成代码”的结果（默认值，或先导入数据文件 FILE）\n"
+        "  generate ID [FILE]               输出“生成代码”的结果（默认值，或先导入数据文件 FILE）；\n"
+        "                                   模块从代码中截取的内容（如旺旺连接）以“框名<TAB>内容”逐行写到标准错误，\n"
+        "                                   加 --parts 时只把这些行写到标准输出\n"
+        "  generate/preview ... --set NAME=TEXT\n"
+        "                                   导入之后再按输入的方式设置一个框（可重复；选项也可写其标题）\n"
         "  preview ID [FILE] [-o OUT]       输出预览页面（-o：按程序写预览文件的方式写入 OUT）\n"
         "      --package PKG                diy 模块的 generate、preview 必须指定模块包 PKG（如“模块选择”载入）\n"
         "  export ID -o FILE                按“导出”的方式写出模块的默认值\n"
@@ -201,7 +233,19 @@ int run(int argc, char *argv[], const QStringList &args)
     if (command == QLatin1String("export")) {
         if (p.output.isEmpty())
             return fail(2, QStringLiteral("export 需要 -o FILE。"));
-        if (!writeDataFile(p.output, exportLines(*m, defaultValues(*m))))
+        Values values = defaultValues(*m);
+        if (int rc = applySets(*m, p.sets, values))
+            return rc;
+        // A box with a line break would make a file its own module refuses.
+        const QStringList broken = boxesWithLineBreaks(*m, values);
+        if (!broken.isEmpty()) {
+            QStringList captions;
+            for (const auto &name : broken)
+                captions << boxCaption(*m, name);
+            return fail(1, QStringLiteral("%1中有换行：数据文件每行只存一项，带换行的文件导入时会被拒绝。")
+                               .arg(captions.join(u'、')));
+        }
+        if (!writeDataFile(p.output, exportLines(*m, values)))
             return fail(2, QStringLiteral("无法写入文件：%1").arg(p.output));
         return 0;
     }
@@ -211,6 +255,8 @@ int run(int argc, char *argv[], const QStringList &args)
         return rc;
     if (int rc = applyPackageOption(*m, p.package, values))
         return rc;
+    if (int rc = applySets(*m, p.sets, values))
+        return rc;
     const Outcome out = command == QLatin1String("generate") ? generateCode(*m, values) : previewPage(*m, values);
     if (!out.ok())
         return fail(1, out.error);
@@ -218,6 +264,17 @@ int run(int argc, char *argv[], const QStringList &args)
         if (!writeTextFile(p.output, out.text))
             return fail(2, QStringLiteral("无法写入文件：%1").arg(p.output));
         return 0;
+    }
+    if (command == QLatin1String("generate") && !m->extracts.isEmpty()) {
+        const Values cut = extractedValues(*m, out.text);
+        QString parts;
+        for (const auto &e : m->extracts)
+            parts += e.box + u'\t' + cut.value(e.box) + u'\n';
+        if (p.parts) {
+            put(stdout, parts);
+            return 0;
+        }
+        put(stderr, parts);
     }
     put(stdout, out.text);
     return 0;

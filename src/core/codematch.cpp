@@ -31,7 +31,10 @@ struct Folded {
     qsizetype at(qsizetype k) const { return origin.empty() ? k : origin[size_t(k)]; }
 };
 
-Folded fold(const QString &source, Reading reading)
+// A template piece stands between field values except at the very start and
+// end: a run of blanks at a piece's edge that meets a value is kept, as the
+// same run in the code meets the value's text.
+Folded fold(const QString &source, Reading reading, bool startIsEdge = true, bool endIsEdge = true)
 {
     Folded out;
     if (reading == Reading::Exact) {
@@ -56,7 +59,8 @@ Folded fold(const QString &source, Reading reading)
             ++j;
         // A run touching a tag's bracket or an end of the text could as well be
         // absent; elsewhere any run reads as one blank.
-        const bool vanishes = i == 0 || j == n || s[i - 1] == u'>' || s[j] == u'<';
+        const bool vanishes = (i == 0 && startIsEdge) || (j == n && endIsEdge) || (i > 0 && s[i - 1] == u'>')
+                              || (j < n && s[j] == u'<');
         if (!vanishes) {
             t[kept] = u' ';
             o[kept++] = i;
@@ -164,8 +168,8 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
     const qsizetype k = pattern.pieces.size();
     QList<Folded> pieces;
     pieces.reserve(k);
-    for (const QString &piece : pattern.pieces)
-        pieces.append(fold(piece, reading));
+    for (qsizetype i = 0; i < k; ++i)
+        pieces.append(fold(pattern.pieces.at(i), reading, i == 0, i == k - 1));
 
     auto fieldBefore = [&](qsizetype piece) { return piece > 0 ? pattern.slots.at(piece - 1) : QString(); };
     auto fieldAfter = [&](qsizetype piece) { return piece < k - 1 ? pattern.slots.at(piece) : QString(); };
@@ -205,8 +209,37 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
     // the code.
     QList<qsizetype> front(k, 0);
     qsizetype cursor = first.size();
+    auto fixedLength = [&](qsizetype slot) { return pattern.lengths.value(pattern.slots.at(slot), -1); };
+    auto standsAt = [&](qsizetype piece, qsizetype at) {
+        const QString &text = pieces.at(piece).text;
+        return at >= 0 && at + text.size() <= n && QStringView(c.text).mid(at, text.size()) == text;
+    };
+    // Where the field after a piece has a fixed length, the next piece must
+    // stand right after it: a place that leaves no room for that is passed by.
+    auto nextFits = [&](qsizetype piece, qsizetype at) {
+        const qsizetype length = fixedLength(piece);
+        if (length < 0)
+            return true;
+        const qsizetype next = at + pieces.at(piece).text.size() + length;
+        return piece + 1 == k - 1 ? next == n - pieces.last().text.size() : standsAt(piece + 1, next);
+    };
+    auto previousFits = [&](qsizetype piece, qsizetype at) {
+        const qsizetype length = fixedLength(piece - 1);
+        if (length < 0)
+            return true;
+        const qsizetype previous = at - length - pieces.at(piece - 1).text.size();
+        return piece - 1 == 0 ? previous == 0 : standsAt(piece - 1, previous);
+    };
     for (qsizetype i = 1; i < k - 1; ++i) {
-        const qsizetype at = Finder(pieces.at(i).text).find(c.text, cursor);
+        qsizetype at;
+        if (const qsizetype length = fixedLength(i - 1); length >= 0) {
+            at = standsAt(i, cursor + length) ? cursor + length : -1;
+        } else {
+            const Finder finder(pieces.at(i).text);
+            at = finder.find(c.text, cursor);
+            while (at >= 0 && !nextFits(i, at))
+                at = finder.find(c.text, at + 1);
+        }
         if (at < 0)
             return noMatch(i, 0, cursor);
         front[i] = at;
@@ -214,7 +247,9 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
     }
     const QString &last = pieces.last().text;
     front[k - 1] = n - last.size();
-    if (front[k - 1] < cursor || QStringView(c.text).mid(front[k - 1]) != last) {
+    const qsizetype lastLength = fixedLength(k - 2);
+    if (front[k - 1] < cursor || QStringView(c.text).mid(front[k - 1]) != last
+        || (lastLength >= 0 && front[k - 1] != cursor + lastLength)) {
         result.atEnd = true;
         return noMatch(k - 1, 0, cursor);
     }
@@ -225,7 +260,15 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
     QList<qsizetype> rear(front);
     for (qsizetype i = k - 2; i >= 1; --i) {
         const qsizetype size = pieces.at(i).text.size();
-        const qsizetype at = Finder(reversed(pieces.at(i).text)).find(back, n - rear[i + 1]);
+        if (const qsizetype length = fixedLength(i); length >= 0) {
+            const qsizetype at = rear[i + 1] - length - size;
+            rear[i] = standsAt(i, at) ? at : front[i];
+            continue;
+        }
+        const Finder finder(reversed(pieces.at(i).text));
+        qsizetype at = finder.find(back, n - rear[i + 1]);
+        while (at >= 0 && !previousFits(i, n - at - size))
+            at = finder.find(back, at + 1);
         rear[i] = at < 0 ? front[i] : n - at - size; // never absent: the front placement fits
     }
     for (qsizetype i = 1; i < k - 1; ++i) {

@@ -30,6 +30,10 @@ struct PatternStep {
 struct CodePattern {
     QStringList pieces; // literal texts; one more than slots
     QStringList slots;  // the field standing between pieces i and i + 1
+    // Fields whose text always has this many characters (a #RRGGBB colour):
+    // the piece after such a field stands right after it, which settles
+    // readings that would otherwise be ambiguous.
+    QHash<QString, qsizetype> lengths;
 };
 
 CodePattern buildPattern(const QString &templateText, const QList<PatternStep> &steps);

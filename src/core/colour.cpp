@@ -1,5 +1,7 @@
 #include "core/colour.h"
 
+#include <QStringDecoder>
+
 namespace lanqi {
 
 Rgb splitColour(qint32 n)
@@ -68,7 +70,10 @@ std::optional<qint32> colourNumberFromText(const QString &text)
 
 bool passesLinkFormat(const QString &text)
 {
-    return text.contains(QLatin1String("http://"), Qt::CaseInsensitive);
+    // Picture and shop addresses on the platform are https today; refusing
+    // them would turn every current address into the hint text.
+    return text.contains(QLatin1String("http://"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 QString toUtf8Link(const QString &text)
@@ -92,6 +97,41 @@ QString toUtf8Link(const QString &text)
         i = j;
     }
     return result;
+}
+
+QString fromUtf8Link(const QString &text)
+{
+    // Only runs of %XX at or above %80 came from the encoding: every other
+    // character, a "%" of the text's own among them, was copied as it was.
+    auto hex = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= u'0' && u <= u'9' ? u - u'0' : u >= u'A' && u <= u'F' ? u - u'A' + 10
+                                                 : u >= u'a' && u <= u'f' ? u - u'a' + 10 : -1;
+    };
+    auto byteAt = [&](qsizetype i) {
+        if (i + 3 > text.size() || text.at(i) != u'%')
+            return -1;
+        const int high = hex(text.at(i + 1)), low = hex(text.at(i + 2));
+        const int b = high < 0 || low < 0 ? -1 : high * 16 + low;
+        return b >= 0x80 ? b : -1;
+    };
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        QByteArray bytes;
+        qsizetype j = i;
+        for (int b; (b = byteAt(j)) >= 0; j += 3)
+            bytes.append(char(b));
+        if (bytes.isEmpty()) {
+            out += text.at(i++);
+            continue;
+        }
+        // Stateless: bytes cut short count as an error, not as a wait for more.
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString decoded = utf8.decode(bytes);
+        out += utf8.hasError() ? text.mid(i, j - i) : decoded;
+        i = j;
+    }
+    return out;
 }
 
 } // namespace lanqi

@@ -28,11 +28,13 @@ std::optional<double> CHex(const QString &text);
 // data file never turns into a colour nobody chose.
 std::optional<qint32> colourNumberFromText(const QString &text);
 
-// The link-format test: "http://" anywhere, any case.
+// The link-format test: "http://" or "https://" anywhere, any case.
 bool passesLinkFormat(const QString &text);
 
 // The UTF-8 link encoding used to put an account name into link addresses:
 // U+0000..U+007F unchanged, every other character as %XX per UTF-8 byte.
 QString toUtf8Link(const QString &text);
+// The text a link encoding came from: every %XX run read back as UTF-8.
+QString fromUtf8Link(const QString &text);
 
 } // namespace lanqi

@@ -168,7 +168,8 @@ Outcome substituteText(const Module &module, const Values &values, const QString
     steps.reserve(module.steps.size());
     for (const auto &s : module.steps) {
         const QString &field = mode == Mode::Preview && !s.previewField.isEmpty() ? s.previewField : s.field;
-        steps.append({s.search, field.isEmpty() ? s.fixed : values.value(field)});
+        const QString search = s.searchBox.isEmpty() ? s.search : s.search + values.value(s.searchBox);
+        steps.append({search, field.isEmpty() ? s.fixed : values.value(field)});
     }
     return Outcome{substitute(text, steps), {}, {}};
 }

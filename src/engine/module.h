@@ -100,6 +100,9 @@ struct Group {
     QList<int> buttons; // action buttons shown in the group, after its fields
     // The group sits in the frame of the code box and buttons, below them.
     bool withActions = false;
+    // A frame that stands to the right of the one before it, in one row
+    // (a result beside the step that makes it).
+    bool beside = false;
 };
 
 enum class Action { Preview, Generate, Copy, Import, Export, Render, Custom };
@@ -122,12 +125,15 @@ struct Button {
 
 // One substitution step: every occurrence of search is replaced by the text of
 // field, or by fixed when no field is named. A preview may insert another box
-// (previewField) where generated code inserts the step's usual value.
+// (previewField) where generated code inserts the step's usual value. With
+// searchBox, the text searched for is search followed by that box's text: a
+// marker picked at run time, such as the place a heading goes.
 struct Step {
     QString search;
     QString field;
     QString fixed;
     QString previewField;
+    QString searchBox;
 };
 
 // A box whose text follows another's: an encoded account, the digits of an
@@ -137,6 +143,9 @@ struct Derived {
     QString target;
     QString source;
     std::function<QString(const QString &)> rule;
+    // The source's text from the target's, where the rule can be undone; a
+    // form read back from code that carries only the target gets its source.
+    std::function<QString(const QString &)> inverse = {};
 };
 
 // Checked before a substitution; the first that fails stops it with its message.

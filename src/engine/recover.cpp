@@ -3,6 +3,7 @@
 #include "core/codematch.h"
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -23,6 +24,19 @@ std::optional<qint32> colourFromHex(const QString &text)
     if (!ok)
         return std::nullopt;
     return qint32(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+// The #RRGGBB inside what a colour's second box holds (a declaration around
+// it, where the module writes one).
+QString hexInside(const Field &colour, const QString &text)
+{
+    const qsizetype at = colour.colourFormat.indexOf(QStringLiteral("%1"));
+    if (at < 0)
+        return text;
+    const QString before = colour.colourFormat.left(at), after = colour.colourFormat.mid(at + 2);
+    if (!text.startsWith(before) || !text.endsWith(after) || text.size() < before.size() + after.size())
+        return {};
+    return text.mid(before.size(), text.size() - before.size() - after.size());
 }
 
 QString failure(const Module &module, const CodeMatch &m)
@@ -79,20 +93,138 @@ QString describeField(const Module &module, const QString &name)
     return QStringLiteral("“%1”（%2）").arg(label, name);
 }
 
-Recovery recover(const Module &module, const QString &code)
+namespace {
+
+// The boxes whose texts shape the pattern rather than fill it: a box that
+// ends a step's search text, and a template box that a choice sets. Each
+// comes with the texts it can hold.
+QList<std::pair<QString, QStringList>> shapingBoxes(const Module &module)
 {
+    QList<std::pair<QString, QStringList>> boxes;
+    auto add = [&](const QString &name) {
+        const Field *f = module.field(name);
+        if (!f)
+            return;
+        QStringList texts = f->kind == FieldKind::Choice && !f->choiceValues.isEmpty() ? f->choiceValues : f->items;
+        if (texts.isEmpty())
+            return;
+        for (const auto &b : boxes)
+            if (b.first == name)
+                return;
+        boxes.append({name, texts});
+    };
+    for (const auto &s : module.steps)
+        if (!s.searchBox.isEmpty())
+            add(s.searchBox);
+    if (module.templateInBox)
+        add(module.templateBox);
+    return boxes;
+}
+
+CodeMatch matchWith(const Module &module, const Values &values, const QString &code)
+{
+    return matchCode(recoveryPattern(module, values), code);
+}
+
+// Settings of the shaping boxes beyond which recovering stops trying: each
+// try is a pass over the code.
+constexpr int MostShapes = 1000;
+
+} // namespace
+
+CodePattern recoveryPattern(const Module &module, const Values &values)
+{
+    // A hidden box outside the data file that follows no other box is part of
+    // the template (a strip of markup a step puts in): its text is matched as
+    // it stands, and the steps after it fill it like the rest.
+    auto partOfTemplate = [&module](const QString &name) {
+        const Field *f = module.field(name);
+        if (!f || f->kind != FieldKind::Hidden || module.lines.contains(name))
+            return false;
+        for (const auto &d : module.derived)
+            if (d.target == name)
+                return false;
+        return true;
+    };
     QList<PatternStep> steps;
     steps.reserve(module.steps.size());
-    for (const auto &s : module.steps)
-        steps.append({s.search, s.field, s.fixed});
-    const CodeMatch m = matchCode(buildPattern(templateText(module), steps), code);
+    for (const auto &s : module.steps) {
+        const QString search = s.searchBox.isEmpty() ? s.search : s.search + values.value(s.searchBox);
+        if (partOfTemplate(s.field))
+            steps.append({search, {}, values.value(s.field)});
+        else
+            steps.append({search, s.field, s.fixed});
+    }
+    CodePattern pattern = buildPattern(templateText(module, values), steps);
+    // A colour's #RRGGBB box always holds seven characters.
+    for (const auto &f : module.fields)
+        if (f.kind == FieldKind::Colour && f.colourFormat.isEmpty())
+            pattern.lengths.insert(f.hexName, 7);
+    return pattern;
+}
 
+Recovery recover(const Module &module, const QString &code, const Values &start)
+{
     Recovery r;
-    r.values = defaultValues(module);
+    r.values = start.isEmpty() ? defaultValues(module) : start;
+
+    // The form as it stands first; if that does not read the code, every
+    // setting of the boxes that shape the template, which must give exactly
+    // one reading.
+    const auto shaping = shapingBoxes(module);
+    qsizetype shapes = 1;
+    for (const auto &b : shaping)
+        shapes = std::min<qsizetype>(shapes * b.second.size(), MostShapes + 1);
+    CodeMatch m = matchWith(module, r.values, code);
+    Values shaped = r.values;
+    if (!m.ok() && m.status != CodeMatch::Status::Ambiguous && shapes <= MostShapes) {
+        // Several settings may read the code (strips alike in all but the
+        // texts they hold, at swapped places). The reading that leaves most
+        // boxes as the form holds them wins (a strip keeps its own heading);
+        // where two readings tie, say so rather than guess.
+        int best = -1;
+        bool tie = false;
+        for (qsizetype n = 0; n < shapes; ++n) {
+            Values tried = r.values;
+            qsizetype rest = n;
+            for (const auto &[name, texts] : shaping) {
+                tried.insert(name, texts.at(rest % texts.size()));
+                rest /= texts.size();
+            }
+            const CodeMatch attempt = matchWith(module, tried, code);
+            if (!attempt.ok())
+                continue;
+            int same = 0;
+            for (auto it = attempt.values.cbegin(); it != attempt.values.cend(); ++it)
+                same += r.values.value(it.key()) == it.value();
+            if (same > best) {
+                best = same;
+                tie = false;
+                m = attempt;
+                shaped = tried;
+            } else if (same == best) {
+                tie = true;
+            }
+        }
+        if (tie) {
+            QStringList names;
+            for (const auto &b : shaping)
+                names << describeField(module, b.first);
+            r.error = QStringLiteral("无法确定%1：代码可以按几种设置读出。请先在表单中选好这些设置，再从代码恢复。")
+                          .arg(names.join(u'、'));
+            return r;
+        }
+    }
     if (!m.ok()) {
-        r.error = failure(module, m);
+        r.error = failure(module, matchWith(module, r.values, code));
         return r;
     }
+    for (const auto &[name, texts] : shaping)
+        if (shaped.value(name) != r.values.value(name)) {
+            setValue(module, r.values, name, shaped.value(name));
+            r.recovered.append(name);
+        }
+
     QStringList carried;
     for (const auto &s : module.steps)
         if (m.values.contains(s.field) && !carried.contains(s.field))
@@ -100,7 +232,8 @@ Recovery recover(const Module &module, const QString &code)
 
     // Boxes first, then the colours: a colour is set through its decimal box,
     // which brings its #RRGGBB box along, and then the #RRGGBB box gets the
-    // text the code holds, as it stands.
+    // text the code holds, as it stands. A box that follows another which the
+    // code does not carry gives that other box back where it can.
     QList<std::pair<const Field *, QString>> hexes;
     for (const QString &name : carried) {
         const QString text = m.values.value(name);
@@ -109,11 +242,16 @@ Recovery recover(const Module &module, const QString &code)
             hexes.append({f, text});
             continue;
         }
+        for (const auto &d : module.derived)
+            if (d.target == name && d.inverse && !carried.contains(d.source)) {
+                setValue(module, r.values, d.source, d.inverse(text));
+                r.recovered.append(d.source);
+            }
         setValue(module, r.values, name, text);
         r.recovered.append(name);
     }
     for (const auto &[f, text] : hexes) {
-        if (const auto n = colourFromHex(text)) {
+        if (const auto n = colourFromHex(hexInside(*f, text))) {
             setValue(module, r.values, f->name, QString::number(*n));
             r.recovered.append(f->name);
         }

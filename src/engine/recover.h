@@ -1,6 +1,7 @@
 #pragma once
 // Getting a module's inputs back from code it generated: the module's
 // substitution run backwards over its template.
+#include "core/codematch.h"
 #include "engine/module.h"
 
 #include <QStringList>
@@ -22,7 +23,15 @@ struct Recovery {
 // Matches the code against the module's template. Fails, changing nothing,
 // where the code does not follow the template (the message says where it
 // stopped) or can be read more than one way (the message names the fields).
-Recovery recover(const Module &module, const QString &code);
+// Starts from the given values (a form as it stands; empty: the defaults).
+// Boxes that shape the template itself (a choice of template, a position a
+// search text ends in) are tried in every setting they offer until one reads
+// the code.
+Recovery recover(const Module &module, const QString &code, const Values &start = {});
+
+// The pattern a module's code is read by, for the given values of the boxes
+// that shape it.
+CodePattern recoveryPattern(const Module &module, const Values &values);
 
 // How messages name a box: its caption, and its objectName where the caption
 // does not tell it apart.

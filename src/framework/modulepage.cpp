@@ -96,9 +96,9 @@ void ModulePage::runAction(int index)
         return;
     }
     // The button reads its busy caption and stays disabled while it runs.
-    QPointer<QPushButton> busy;
     if (!b->busyCaption.isEmpty()) {
-        busy = button;
+        m_busy = button;
+        m_busyCaption = b->caption;
         button->setText(b->busyCaption);
         button->setEnabled(false);
     }
@@ -114,14 +114,21 @@ void ModulePage::runAction(int index)
             b->run(*this);
         break;
     }
-    if (busy) {
-        busy->setText(b->caption);
-        busy->setEnabled(true);
-    }
+    endBusy();
+}
+
+void ModulePage::endBusy()
+{
+    if (!m_busy)
+        return;
+    m_busy->setText(m_busyCaption);
+    m_busy->setEnabled(true);
+    m_busy = nullptr;
 }
 
 void ModulePage::showOutcomeError(const Outcome &o)
 {
+    endBusy();
     dialogs().message(o.error, o.errorTitle);
 }
 
@@ -148,7 +155,7 @@ bool ModulePage::showOnTab(const QString &page, bool fromGenerate)
     const TabPreview &tp = m_module.tabPreview;
     const QString path = tp.file.isEmpty() ? previewFilePath() : WorkFolder::file(tp.file);
     QFile::remove(path);
-    if (!writeTextFile(path, page)) {
+    if (!writeTextFile(path, declaredPage(page))) {
         dialogs().message(QStringLiteral("无法写入预览文件：") + path, QStringLiteral("温馨提示！"));
         return false;
     }
@@ -218,6 +225,7 @@ void ModulePage::generate()
             m_buttons.value(b.index)->setEnabled(true);
     showCodeFrame(true);
     const bool shown = m_module.tabPreview.onGenerate && showOnTab(code.text, true);
+    endBusy();
     dialogs().message(m_module.generatedMessage, QStringLiteral("恭喜"));
     if (shown) {
         // The preview file goes once the message is closed and the browser has

@@ -5,6 +5,7 @@
 #include "engine/module.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 class QGridLayout;
@@ -76,6 +77,9 @@ private:
     bool showOnTab(const QString &page, bool fromGenerate);
     void showCodeFrame(bool code);
     void afterColourPick();
+    // A busy button reads its caption again and is enabled; done before the
+    // action's closing message, so the message never stands over "正在生成".
+    void endBusy();
 
     const Module &m_module;
     Values m_defaults;
@@ -101,6 +105,8 @@ private:
     // that bypasses setText drops the entry and the box is read as shown.
     QHash<QString, QString> m_exact;
     bool m_settingExact = false;
+    QPointer<QPushButton> m_busy;
+    QString m_busyCaption;
 };
 
 } // namespace lanqi

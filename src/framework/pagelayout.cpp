@@ -255,6 +255,7 @@ QWidget *ModulePage::buildGroups()
     } else if (!pages.isEmpty()) {
         auto *frames = new QWidget;
         auto *fv = new QVBoxLayout(frames);
+        QHBoxLayout *row = nullptr; // frames standing side by side
         for (int g = 0; g < pages.size(); ++g) {
             const Group &group = m_module.groups.at(g);
             auto *box = new QGroupBox(group.caption);
@@ -264,8 +265,20 @@ QWidget *ModulePage::buildGroups()
             m_controls.insert(group.objectName.isEmpty() ? QStringLiteral("#group%1").arg(g) : group.objectName, box);
             if (!group.objectName.isEmpty())
                 m_controls.insert(QStringLiteral("#group%1").arg(g), box);
-            if (!group.withActions)
-                fv->addWidget(withCover(g, box));
+            if (group.withActions)
+                continue;
+            QWidget *placed = withCover(g, box);
+            const bool nextBeside = g + 1 < pages.size() && m_module.groups.at(g + 1).beside;
+            if (group.beside && row) {
+                row->addWidget(placed, 1);
+            } else if (nextBeside) {
+                row = new QHBoxLayout;
+                row->addWidget(placed, 1);
+                fv->addLayout(row);
+            } else {
+                row = nullptr;
+                fv->addWidget(placed);
+            }
         }
         fv->addStretch();
         v->addWidget(scrolled(frames), 1);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebEngineView>
@@ -129,11 +130,21 @@ void closePreviewWindows()
 
 QString previewFilePath() { return WorkFolder::file(QStringLiteral("yl.htm")); }
 
+QString declaredPage(const QString &page)
+{
+    // Only a declaration counts: links often carry "charset=utf-8" in their query.
+    static const QRegularExpression declared(QStringLiteral("<meta[^>]*charset"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (page.left(1024).contains(declared))
+        return page;
+    return QStringLiteral("<meta charset=\"gb18030\">\r\n") + page;
+}
+
 bool showPreview(const QString &page, PreviewWindowKind kind)
 {
     const QString path = previewFilePath();
     QFile::remove(path);
-    if (!writeTextFile(path, page))
+    if (!writeTextFile(path, declaredPage(page)))
         return false;
     PreviewWindow *w = previewWindow(kind);
     if (kind == PreviewWindowKind::Form3)

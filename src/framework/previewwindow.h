@@ -48,5 +48,10 @@ void closePreviewWindows();
 // the main window behind it. False when the preview file cannot be written.
 bool showPreview(const QString &page, PreviewWindowKind kind);
 QString previewFilePath();
+// The page as the program writes it for a browser. Scratch pages are GB18030;
+// a page that does not say so (a code fragment, a panel that is a page of its
+// own) gets the declaration in front, or the browser guesses its character set
+// and a short Chinese text comes out as Latin letters.
+QString declaredPage(const QString &page);
 
 } // namespace lanqi

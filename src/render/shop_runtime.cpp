@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <QUrlQuery>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -49,6 +50,12 @@ const QList<StandIn> &standIns()
         {keys::Top9Cart.builtIn, samplePicture(QSize(55, 47))},
     };
     return table;
+}
+
+QList<StandInResolver> &resolvers()
+{
+    static QList<StandInResolver> list;
+    return list;
 }
 
 int standInIndex(const QUrl &url)
@@ -105,6 +112,10 @@ QUrl localAddress(const QUrl &url)
         return runtimeUrl(QStringLiteral("assets"), url.path(), url.query(QUrl::FullyEncoded));
     if (const int i = standInIndex(url); i >= 0)
         return runtimeUrl(QStringLiteral("standin"), QStringLiteral("/%1").arg(i));
+    for (int j = 0; j < resolvers().size(); ++j)
+        if (resolvers().at(j)(url))
+            return runtimeUrl(QStringLiteral("drawn"), QStringLiteral("/%1").arg(j),
+                              QStringLiteral("u=") + QString::fromLatin1(QUrl::toPercentEncoding(url.toString())));
     return {};
 }
 
@@ -235,6 +246,19 @@ private:
             *body = pngBytes(drawPicture(samplePicture(QSize(w, h))));
             return true;
         }
+        if (host == QLatin1String("drawn")) {
+            bool ok = false;
+            const int j = url.path().mid(1).toInt(&ok);
+            if (!ok || j < 0 || j >= resolvers().size())
+                return false;
+            const QString original = QUrl::fromPercentEncoding(QUrlQuery(url).queryItemValue(
+                QStringLiteral("u"), QUrl::FullyEncoded).toLatin1());
+            const auto picture = resolvers().at(j)(QUrl(original));
+            if (!picture)
+                return false;
+            *body = pngBytes(drawPicture(*picture));
+            return true;
+        }
         if (host == QLatin1String("standin")) {
             bool ok = false;
             const int i = url.path().mid(1).toInt(&ok);
@@ -266,6 +290,12 @@ Handler *handler()
 const bool registeredAtLoad = (registerShopRuntimeScheme(), true);
 
 } // namespace
+
+bool addStandIn(StandInResolver resolver)
+{
+    resolvers().append(std::move(resolver));
+    return true;
+}
 
 void registerShopRuntimeScheme()
 {

@@ -11,8 +11,13 @@
 // without doing anything.
 #include "core/settings.h"
 
+#include "render/sample_pictures.h"
+
 #include <QList>
 #include <QUrl>
+
+#include <functional>
+#include <optional>
 
 class QWebEngineProfile;
 
@@ -33,6 +38,13 @@ void registerShopRuntimeScheme();
 // Gives every page of the profile the runtime. Replaces any request
 // interceptor the profile had; installing twice is harmless.
 void installShopRuntime(QWebEngineProfile *profile);
+
+// A picture the program draws in place of one a page would fetch from the
+// platform (a live status icon, say), with local assets: the resolver names
+// the picture for the addresses it knows and nothing for the rest. Modules add
+// theirs as they load.
+using StandInResolver = std::function<std::optional<DrawnPicture>(const QUrl &)>;
+bool addStandIn(StandInResolver resolver);
 
 // The http(s) requests that pages of profiles with the runtime sent off this
 // machine (loopback addresses are not "off"), oldest first; blocked ones are

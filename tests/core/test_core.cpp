@@ -145,11 +145,17 @@ TEST(Colour, DecimalBoxTextThatIsNoUsableColourIsRejected)
 
 TEST(Links, FormatTestAndUtf8Encoding)
 {
-    EXPECT_TRUE(passesLinkFormat(QStringLiteral("HTTP://shop.example")));
-    EXPECT_TRUE(passesLinkFormat(QStringLiteral("见http://x")));
-    EXPECT_FALSE(passesLinkFormat(QStringLiteral("https://x")));
+    for (const char *good : {"HTTP://shop.example", "https://x", "HtTpS://x", "see http://x"})
+        EXPECT_TRUE(passesLinkFormat(QString::fromLatin1(good))) << good;
+    for (const char *bad : {"", "abcdefgh", "http:/x", "https:x", "ftp://x", "//img.example/a.jpg"})
+        EXPECT_FALSE(passesLinkFormat(QString::fromLatin1(bad))) << bad;
+    // The hint the link check writes into a refused box passes the test itself.
+    EXPECT_TRUE(passesLinkFormat(QStringLiteral("正确的链接格式是http://开头的哦！")));
     EXPECT_EQ(toUtf8Link(QStringLiteral("岫云斋")), QStringLiteral("%E5%B2%AB%E4%BA%91%E6%96%8B"));
     EXPECT_EQ(toUtf8Link(QStringLiteral("ab 1")), QStringLiteral("ab 1"));
     EXPECT_EQ(toUtf8Link(QString()), QString());
+    // Read back, a "%" of the text's own stays as it was.
+    for (const QString &text : {QStringLiteral("岫云斋"), QStringLiteral("卖X<%𠀀b%<b>女:%41%e5")})
+        EXPECT_EQ(fromUtf8Link(toUtf8Link(text)), text);
     EXPECT_EQ(toUtf8Link(QStringLiteral("a🎉")), QStringLiteral("a%F0%9F%8E%89"));
 }

@@ -367,6 +367,42 @@ private Q_SLOTS:
         QVERIFY(previewPage(m, own.values()).text.contains(QStringLiteral("|200|")));
     }
 
+    void frames_mayStandBesideTheOneBefore()
+    {
+        Module m = openModule({.id = QStringLiteral("row"), .codeBox = QStringLiteral("Code")}, {});
+        m.groups = {Group{QStringLiteral("一"), QStringLiteral("F1")}, Group{QStringLiteral("二"), QStringLiteral("F2")},
+                    Group{QStringLiteral("三"), QStringLiteral("F3")}};
+        m.groups[1].beside = true;
+        for (int g = 0; g < 3; ++g)
+            m.fields << line(QStringLiteral("B%1").arg(g), QStringLiteral("框:"), {}, g);
+        ModulePage row(m);
+        row.resize(800, 600);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        auto frame = [&](const char *name) {
+            QWidget *w = row.findChild<QGroupBox *>(QLatin1String(name));
+            return QRect(w->mapTo(&row, QPoint(0, 0)), w->size());
+        };
+        QCOMPARE(frame("F2").top(), frame("F1").top());
+        QVERIFY(frame("F2").left() > frame("F1").right());
+        QVERIFY(frame("F3").top() > frame("F1").bottom());
+    }
+
+    void stepSearch_mayEndWithABoxText()
+    {
+        // A strip goes to the marker its place box names; the other markers go.
+        Module m;
+        m.fields << hidden(QStringLiteral("Place"), QStringLiteral("2")) << hidden(QStringLiteral("Strip"), QStringLiteral("<i>"));
+        m.steps << Step{QStringLiteral("M"), QStringLiteral("Strip"), {}, {}, QStringLiteral("Place")};
+        for (int k = 1; k <= 3; ++k)
+            m.steps << Step{QStringLiteral("M%1").arg(k), {}, {}};
+        const QString text = QStringLiteral("M1a M2b M3c");
+        Values values = defaultValues(m);
+        QCOMPARE(substituteText(m, values, text).text, QStringLiteral("a <i>b c"));
+        setValue(m, values, QStringLiteral("Place"), QStringLiteral("7")); // no such marker: no strip
+        QCOMPARE(substituteText(m, values, text).text, QStringLiteral("a b c"));
+    }
+
 private:
     std::unique_ptr<test::Sandbox> sandbox;
     std::unique_ptr<test::ScriptedDialogs> dialogs;

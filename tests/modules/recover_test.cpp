@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -16,12 +17,26 @@ using namespace lanqi;
 
 namespace {
 
-CodePattern patternOf(const Module &m)
+CodePattern patternOf(const Module &m, const Values &values) { return recoveryPattern(m, values); }
+
+bool follows(const Module &m, const QString &name)
 {
-    QList<PatternStep> steps;
+    for (const auto &d : m.derived)
+        if (d.target == name)
+            return true;
+    return false;
+}
+
+// Boxes whose text shapes the template rather than fills it: a template a
+// choice sets, a position a search text ends in.
+bool shapes(const Module &m, const QString &name)
+{
+    if (m.templateInBox && m.templateBox == name)
+        return true;
     for (const auto &s : m.steps)
-        steps.append({s.search, s.field, s.fixed});
-    return buildPattern(templateText(m), steps);
+        if (s.searchBox == name)
+            return true;
+    return false;
 }
 
 // Random field texts: Chinese, characters outside the BMP, quotes and markup,
@@ -33,17 +48,24 @@ class Inputs {
 public:
     Inputs(const Module &m, quint32 seed)
         : m_module(m)
-        , m_pattern(patternOf(m))
         , m_random(seed)
     {
     }
 
+    // The pattern the drawn values were laid out by.
+    const CodePattern &pattern() const { return m_pattern; }
+
     Values draw()
     {
         for (int attempt = 0; attempt < 50; ++attempt) {
+            // The boxes that shape the template keep the form's setting (a
+            // test of their own covers them); the others fill its pattern.
             Values values = defaultValues(m_module);
+            m_pattern = patternOf(m_module, values);
+            // A box that follows another gets its text from it.
             for (const auto &f : m_module.fields)
-                if (f.kind != FieldKind::Hidden || m_pattern.slots.contains(f.name))
+                if (!shapes(m_module, f.name) && !follows(m_module, f.name)
+                    && (f.kind != FieldKind::Hidden || m_pattern.slots.contains(f.name)))
                     setValue(m_module, values, f.name, drawFor(f));
             if (laidOutAsPattern(values))
                 return values;
@@ -58,6 +80,10 @@ private:
             return QString::number(m_random.bounded(16777216));
         if (f.kind == FieldKind::Combo)
             return f.items.at(m_random.bounded(int(f.items.size())));
+        if (f.kind == FieldKind::Choice) {
+            const QStringList &texts = f.choiceValues.isEmpty() ? f.items : f.choiceValues;
+            return texts.at(m_random.bounded(int(texts.size())));
+        }
         for (int attempt = 0; attempt < 1000; ++attempt) {
             const QString text = f.digitsOnly ? digits(f.maxLength > 0 ? f.maxLength : 4) : words();
             if (fits(f.name, text))
@@ -134,8 +160,11 @@ QList<const Module *> modulesWithDataFiles()
 }
 
 // The box a slot of the code fills stands for this field.
-bool carried(const CodePattern &pattern, const Field &f)
+bool carried(const Module &m, const CodePattern &pattern, const Field &f)
 {
+    for (const auto &d : m.derived)
+        if (d.source == f.name && d.inverse && pattern.slots.contains(d.target))
+            return true;
     return pattern.slots.contains(f.name) || (!f.hexName.isEmpty() && pattern.slots.contains(f.hexName));
 }
 
@@ -157,22 +186,54 @@ private Q_SLOTS:
         QFETCH(QString, id);
         test::Sandbox sandbox;
         const Module &m = *findModule(id);
-        const CodePattern pattern = patternOf(m);
         const Values defaults = defaultValues(m);
         Inputs inputs(m, qHash(id));
         for (int round = 0; round < 8; ++round) {
             const Values values = inputs.draw();
+            const CodePattern &pattern = inputs.pattern();
             const Outcome code = generateCode(m, values);
             QVERIFY2(code.ok(), qPrintable(code.error));
             const Recovery r = recover(m, code.text);
             QVERIFY2(r.ok(), qPrintable(r.error));
             for (const auto &f : m.fields) {
-                const QString want = carried(pattern, f) ? values.value(f.name) : defaults.value(f.name);
+                const QString want = carried(m, pattern, f) ? values.value(f.name) : defaults.value(f.name);
                 QVERIFY2(r.values.value(f.name) == want,
                          qPrintable(QStringLiteral("%1: %2 instead of %3").arg(f.name, r.values.value(f.name), want)));
             }
             QCOMPARE(generateCode(m, r.values).text, code.text);
         }
+    }
+
+    void stripPlaces_comeBackOnlyWhenOneReadingFits()
+    {
+        test::Sandbox sandbox;
+        const Module &m = *findModule(QStringLiteral("service"));
+        Values values = defaultValues(m);
+        setValue(m, values, QStringLiteral("售前排名"), QStringLiteral("2"));
+        const QString twoOne = generateCode(m, values).text;
+        // One strip moved: no other setting reads the code the same way.
+        Recovery r = recover(m, twoOne);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(r.values.value(QStringLiteral("售前排名")), QStringLiteral("2"));
+
+        // Strips keep their own headings: moved about, each is known by them.
+        setValue(m, values, QStringLiteral("售后排名"), QStringLiteral("4"));
+        setValue(m, values, QStringLiteral("投诉建议排名"), QStringLiteral("6"));
+        const QString moved = generateCode(m, values).text;
+        r = recover(m, moved);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(generateCode(m, r.values).text, moved);
+
+        // Two strips alike in every text at swapped places: either reading
+        // fits, and the code is reported as open to both.
+        setValue(m, values, QStringLiteral("标题客服中心(2)"), values.value(QStringLiteral("标题客服中心(1)")));
+        const QString alike = generateCode(m, values).text;
+        r = recover(m, alike);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.startsWith(QStringLiteral("无法确定")), qPrintable(r.error));
+        // The form's own setting reads it.
+        r = recover(m, alike, values);
+        QVERIFY2(r.ok(), qPrintable(r.error));
     }
 
     void theDefaultsSurviveAnEditorsChangesToBlanksAndQuotes_data() { randomInputsComeBackFromTheirCode_data(); }
@@ -192,12 +253,12 @@ private Q_SLOTS:
         code = QStringLiteral("\n") + code + QStringLiteral("\n\n");
         const Recovery r = recover(m, code);
         QVERIFY2(r.ok(), qPrintable(r.error));
-        const CodePattern pattern = patternOf(m);
+        const CodePattern pattern = patternOf(m, defaults);
         for (const auto &f : m.fields) {
             // A colour as the template has it: 描述一's decimal boxes start on
             // another colour than their #RRGGBB boxes.
             const QString box = f.kind == FieldKind::Colour ? f.hexName : f.name;
-            if (carried(pattern, f))
+            if (carried(m, pattern, f))
                 QCOMPARE(r.values.value(box), defaults.value(box));
         }
     }
@@ -227,7 +288,7 @@ private Q_SLOTS:
     {
         test::Sandbox sandbox;
         const Module &groupbuy = *findModule(QStringLiteral("groupbuy"));
-        const CodePattern pattern = patternOf(groupbuy);
+        const CodePattern pattern = patternOf(groupbuy, defaultValues(groupbuy));
         // A title holding the template text that follows it.
         Values values = defaultValues(groupbuy);
         const QString title = pattern.slots.first();

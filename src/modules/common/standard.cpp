@@ -30,6 +30,8 @@ QString refusalFor(const QString &dataName)
 
 QString samplePicture(int n, QSize size) { return sampleAddress(n, size); }
 
+QString sampleAvatar(int n) { return samplePicture(60 + n, QSize(60, 60)); }
+
 QString sampleShop(int n)
 {
     return QStringLiteral("https://item.taobao.com/item.htm?id=5208%1").arg(31000 + n);

@@ -25,5 +25,7 @@ QString refusalFor(const QString &dataName);
 // the size the field wants, and the preview draws it at that size.
 QString samplePicture(int n, QSize size);
 QString sampleShop(int n);
+// A sample avatar of the customer-service panel (60 × 60), n from 1.
+QString sampleAvatar(int n);
 
 } // namespace lanqi
