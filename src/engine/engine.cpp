@@ -68,8 +68,11 @@ QString resourceText(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(file.readAll());
-    if (text.endsWith(u'\n'))
-        text.chop(1); // the file's own final newline is not part of the text
+    // The file's own final newline is not part of the text; a template kept
+    // with CR LF line ends (a style sheet whose every line ends so) is taken
+    // whole.
+    if (text.endsWith(u'\n') && !text.endsWith(QStringLiteral("\r\n")))
+        text.chop(1);
     return text;
 }
 
@@ -95,6 +98,8 @@ QString previewSkeleton()
 QString colourBoxText(const Field &colour, qint32 number)
 {
     const QString hex = colourToHex(number);
+    if (!colour.noneColour.isEmpty() && hex == colour.noneColour)
+        return {};
     if (colour.colourFormat.isEmpty())
         return hex;
     QString text = colour.colourFormat;
@@ -225,6 +230,9 @@ bool importLines(const Module &module, Values &values, const QStringList &lines)
 {
     if (lines.size() != module.lines.size())
         return false;
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        if (const Field *f = module.field(module.lines.at(k)); f && f->accepts && !f->accepts(lines.at(k)))
+            return false;
     for (const auto &name : module.clearOnImport)
         setValue(module, values, name, QString());
     for (qsizetype k = 0; k < lines.size(); ++k)

@@ -44,7 +44,7 @@ Values extractedValues(const Module &module, const QString &code);
 
 QStringList exportLines(const Module &module, const Values &values);
 // Reads the lines of a data file into the values; false (and nothing changed)
-// unless the line count is the module's own.
+// unless the line count is the module's own and every box accepts its line.
 bool importLines(const Module &module, Values &values, const QStringList &lines);
 
 enum class ImportStatus { Ok, Unreadable, Refused };
