@@ -3,6 +3,7 @@
 #include "cli/package_command.h"
 #include "cli/net_commands.h"
 #include "cli/render_command.h"
+#include "cli/set_fields.h"
 #include "core/datafile.h"
 #include "core/settings.h"
 #include "core/workfolder.h"
@@ -34,6 +35,7 @@ struct Parsed {
     QStringList positional;
     QString output;
     QString quality;
+    QStringList sets; // --set FIELD=VALUE, in order
     QString error;
 };
 
@@ -52,7 +54,11 @@ Parsed parse(const QStringList &args)
             takeValue(p.output);
         else if (a == QLatin1String("--quality"))
             takeValue(p.quality);
-        else if (a == QLatin1String("--settings")) {
+        else if (a == QLatin1String("--set")) {
+            QString assignment;
+            takeValue(assignment);
+            p.sets << assignment;
+        } else if (a == QLatin1String("--settings")) {
             QString file;
             takeValue(file);
             Settings::setFile(file);
@@ -109,6 +115,10 @@ QString helpText()
         "  generate ID [FILE]               输出“生成代码”的结果（默认值，或先导入数据文件 FILE）\n"
         "  preview ID [FILE] [-o OUT]       输出预览页面（-o：按程序写预览文件的方式写入 OUT）\n"
         "  export ID -o FILE                按“导出”的方式写出模块的默认值\n"
+        "  generate、preview、export 可带 --set FIELD=VALUE（可重复）：在数据文件之后逐个设置字段。\n"
+        "      FIELD 为控件名（如 Text18(74)）或去掉冒号的标签（如 宽）；没有标签的字段也可用它所在框的标题\n"
+        "      （如 速度）。选项字段可写选项的文字（如 方向=上(U)）。值按键入的方式设置，字段自己的整理规则\n"
+        "      照样生效：文字滚动的速度、宽、高只留数字，空或 0 变为 1，速度最多 100，宽最多 950。\n"
         "  count-lines FILE                 输出文件的行数\n"
         "  render ID [FILE] -o OUT.jpg [--quality N]\n"
         "                                   把描述模块渲染成一张 JPEG 图片（desc1、sizechart）\n"
@@ -119,7 +129,7 @@ QString helpText()
         "  --help, --version\n"
         "\n"
         "退出码 / Exit codes: 0 成功；1 数据文件或字段被模块拒绝（错误信息在标准错误输出）；\n"
-        "2 用法错误、未知模块、文件不存在或无法读取。\n"
+        "2 用法错误、未知模块或字段、文件不存在或无法读取。\n"
         "smart-fill：1 宝贝地址被拒绝，2 填写失败（信息在标准错误输出）。\n"
         "check-update：0 已是最新版本；3 发现新版本（现用版本、最新版本和下载地址在标准输出）；\n"
         "2 连接服务器失败或暂无可更新版本（信息在标准错误输出）。\n");
@@ -182,10 +192,14 @@ int run(int argc, char *argv[], const QStringList &args)
         put(stdout, templateText(*m, defaultValues(*m)));
         return 0;
     }
+    QString setError;
     if (command == QLatin1String("export")) {
         if (p.output.isEmpty())
             return fail(2, QStringLiteral("export 需要 -o FILE。"));
-        if (!writeDataFile(p.output, exportLines(*m, defaultValues(*m))))
+        Values defaults = defaultValues(*m);
+        if (int rc = setFields(*m, defaults, p.sets, &setError))
+            return fail(rc, setError);
+        if (!writeDataFile(p.output, exportLines(*m, defaults)))
             return fail(2, QStringLiteral("无法写入文件：%1").arg(p.output));
         return 0;
     }
@@ -193,6 +207,8 @@ int run(int argc, char *argv[], const QStringList &args)
     Values values;
     if (int rc = loadValues(*m, p.positional.value(2), values))
         return rc;
+    if (int rc = setFields(*m, values, p.sets, &setError))
+        return fail(rc, setError);
     const Outcome out = command == QLatin1String("generate") ? generateCode(*m, values) : previewPage(*m, values);
     if (!out.ok())
         return fail(1, out.error);
