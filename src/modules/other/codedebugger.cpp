@@ -250,11 +250,12 @@ void CodeDebugger::loadFile()
         return;
     if (shell())
         shell()->setImportPath(path);
-    QFile file(path);
+    const QString tooLarge = QStringLiteral("文件过大（超过1MB），不是淘宝装修代码，无法载入！");
     if (QFileInfo(path).size() > MaxFileBytes) {
-        dialogs().message(QStringLiteral("文件过大（超过4MB），不是淘宝装修代码，无法载入！"), QStringLiteral("温馨提示！"));
+        dialogs().message(tooLarge, QStringLiteral("温馨提示！"));
         return;
     }
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         dialogs().message(QStringLiteral("无法读取文件：") + path, QStringLiteral("温馨提示！"));
         return;
@@ -262,10 +263,17 @@ void CodeDebugger::loadFile()
     // A file that grew since it was measured is read no further than the limit.
     const QByteArray bytes = file.read(MaxFileBytes + 1);
     if (bytes.size() > MaxFileBytes) {
-        dialogs().message(QStringLiteral("文件过大（超过4MB），不是淘宝装修代码，无法载入！"), QStringLiteral("温馨提示！"));
+        dialogs().message(tooLarge, QStringLiteral("温馨提示！"));
         return;
     }
-    m_code->setPlainText(displayable(decodeCodeFile(bytes)));
+    const QString text = displayable(decodeCodeFile(bytes));
+    qsizetype longest = 0, run = 0;
+    for (QChar c : text) {
+        run = (c == u'\n' || c == u'\r') ? 0 : run + 1;
+        longest = qMax(longest, run);
+    }
+    m_code->setLineWrapMode(longest > MaxWrappedLine ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    m_code->setPlainText(text);
 }
 
 } // namespace lanqi

@@ -19,7 +19,12 @@ public:
 
     // Larger files are refused: decoration code is a few kilobytes, and a
     // file this size is something else that would only stall the editor.
-    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
+    // A loaded text with a longer line is shown unwrapped: wrapping a long
+    // run without a place to break (a minified page, a picture written into
+    // the code, a binary file) takes the editor time that grows with the
+    // square of its length.
+    static constexpr qsizetype MaxWrappedLine = 4000;
 
     static QString usageNote();
     // The colour a query text stands for: "#" removed, blanks trimmed, red
