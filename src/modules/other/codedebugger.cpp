@@ -115,7 +115,6 @@ CodeDebugger::CodeDebugger(QWidget *parent)
     m_sample->setObjectName(box(8));
     m_sample->setFixedSize(60, 22);
     QLineEdit *address = lineBox(9, QStringLiteral("https://shop58214093.taobao.com/"), this);
-    address->setEnabled(false);
     connect(m_query, &QLineEdit::textChanged, this, &CodeDebugger::showSample);
     showSample(m_query->text());
 
