@@ -226,13 +226,18 @@ QStringList exportLines(const Module &module, const Values &values)
     return lines;
 }
 
-bool importLines(const Module &module, Values &values, const QStringList &lines)
+bool linesAccepted(const Module &module, const QStringList &lines)
 {
-    if (lines.size() != module.lines.size())
-        return false;
-    for (qsizetype k = 0; k < lines.size(); ++k)
+    for (qsizetype k = 0; k < lines.size() && k < module.lines.size(); ++k)
         if (const Field *f = module.field(module.lines.at(k)); f && f->accepts && !f->accepts(lines.at(k)))
             return false;
+    return true;
+}
+
+bool importLines(const Module &module, Values &values, const QStringList &lines)
+{
+    if (lines.size() != module.lines.size() || !linesAccepted(module, lines))
+        return false;
     for (const auto &name : module.clearOnImport)
         setValue(module, values, name, QString());
     for (qsizetype k = 0; k < lines.size(); ++k)

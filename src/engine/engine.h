@@ -43,6 +43,8 @@ QString pageWithCode(const QString &code);
 Values extractedValues(const Module &module, const QString &code);
 
 QStringList exportLines(const Module &module, const Values &values);
+// Whether every box takes its line of a data file (Field::accepts).
+bool linesAccepted(const Module &module, const QStringList &lines);
 // Reads the lines of a data file into the values; false (and nothing changed)
 // unless the line count is the module's own and every box accepts its line.
 bool importLines(const Module &module, Values &values, const QStringList &lines);
