@@ -5,6 +5,7 @@
 #include "cli/batch_command.h"
 #include "cli/recover_command.h"
 #include "cli/render_command.h"
+#include "cli/set_fields.h"
 #include "core/datafile.h"
 #include "core/settings.h"
 #include "core/workfolder.h"
@@ -37,7 +38,7 @@ struct Parsed {
     QString output;
     QString quality;
     QString package;
-    QStringList sets; // NAME=TEXT, in the order given
+    QStringList sets; // --set FIELD=VALUE, in order
     bool parts = false;
     QString error;
 };
@@ -60,9 +61,9 @@ Parsed parse(const QStringList &args)
         else if (a == QLatin1String("--package"))
             takeValue(p.package);
         else if (a == QLatin1String("--set")) {
-            QString set;
-            takeValue(set);
-            p.sets << set;
+            QString assignment;
+            takeValue(assignment);
+            p.sets << assignment;
         } else if (a == QLatin1String("--parts"))
             p.parts = true;
         else if (a == QLatin1String("--settings")) {
@@ -98,26 +99,6 @@ int loadValues(const Module &m, const QString &file, Values &values)
     return fail(2, QStringLiteral("无法读取文件：%1").arg(file));
 }
 
-// Sets boxes as typing would, after the data file. A choice also takes one of
-// its captions for the value it stands for ("分流", "虚线").
-int applySets(const Module &m, const QStringList &sets, Values &values)
-{
-    for (const QString &set : sets) {
-        const qsizetype eq = set.indexOf(u'=');
-        if (eq <= 0)
-            return fail(2, QStringLiteral("--set 需要 NAME=TEXT：%1").arg(set));
-        const QString name = set.left(eq);
-        QString text = set.mid(eq + 1);
-        if (!values.contains(name))
-            return fail(2, QStringLiteral("模块 %1 没有名为 %2 的框。").arg(m.id, name));
-        if (const Field *f = m.field(name); f && f->kind == FieldKind::Choice && !f->choiceValues.isEmpty())
-            if (const qsizetype i = f->items.indexOf(text); i >= 0 && i < f->choiceValues.size())
-                text = f->choiceValues.at(i);
-        setValue(m, values, name, text);
-    }
-    return 0;
-}
-
 const Module *moduleArg(const Parsed &p, int &code)
 {
     if (p.positional.size() < 2) {
@@ -147,6 +128,10 @@ QString helpText()
         "  preview ID [FILE] [-o OUT]       输出预览页面（-o：按程序写预览文件的方式写入 OUT）\n"
         "      --package PKG                diy 模块的 generate、preview 必须指定模块包 PKG（如“模块选择”载入）\n"
         "  export ID -o FILE                按“导出”的方式写出模块的默认值\n"
+        "  generate、preview、export 可带 --set FIELD=VALUE（可重复）：在数据文件之后逐个设置字段。\n"
+        "      FIELD 为控件名（如 Text18(74)）或去掉冒号的标签（如 宽）；没有标签的字段也可用它所在框的标题\n"
+        "      （如 速度）。选项字段可写选项的文字（如 方向=上(U)）。值按键入的方式设置，字段自己的整理规则\n"
+        "      照样生效：文字滚动的速度、宽、高只留数字，空或 0 变为 1，速度最多 100，宽最多 950。\n"
         "  count-lines FILE                 输出文件的行数\n"
         "  render ID [FILE] -o OUT.jpg [--quality N]\n"
         "                                   把描述模块渲染成一张 JPEG 图片（desc1、sizechart）\n"
@@ -162,7 +147,7 @@ QString helpText()
         "\n"
         "退出码 / Exit codes: 0 成功；1 数据文件或字段被模块拒绝（错误信息在标准错误输出）；\n"
         "batch 有行失败或表格的列名不能用，recover 的代码与模板对不上或有歧义，也是 1；\n"
-        "2 用法错误、未知模块、文件不存在或无法读取。\n"
+        "2 用法错误、未知模块或字段、文件不存在或无法读取。\n"
         "smart-fill：1 宝贝地址被拒绝，2 填写失败（信息在标准错误输出）。\n"
         "check-update：0 已是最新版本；3 发现新版本（现用版本、最新版本和下载地址在标准输出）；\n"
         "2 连接服务器失败或暂无可更新版本（信息在标准错误输出）。\n");
@@ -230,12 +215,13 @@ int run(int argc, char *argv[], const QStringList &args)
         put(stdout, templateText(*m, defaultValues(*m)));
         return 0;
     }
+    QString setError;
     if (command == QLatin1String("export")) {
         if (p.output.isEmpty())
             return fail(2, QStringLiteral("export 需要 -o FILE。"));
         Values values = defaultValues(*m);
-        if (int rc = applySets(*m, p.sets, values))
-            return rc;
+        if (int rc = setFields(*m, values, p.sets, &setError))
+            return fail(rc, setError);
         // A box with a line break would make a file its own module refuses.
         const QStringList broken = boxesWithLineBreaks(*m, values);
         if (!broken.isEmpty()) {
@@ -255,8 +241,8 @@ int run(int argc, char *argv[], const QStringList &args)
         return rc;
     if (int rc = applyPackageOption(*m, p.package, values))
         return rc;
-    if (int rc = applySets(*m, p.sets, values))
-        return rc;
+    if (int rc = setFields(*m, values, p.sets, &setError))
+        return fail(rc, setError);
     const Outcome out = command == QLatin1String("generate") ? generateCode(*m, values) : previewPage(*m, values);
     if (!out.ok())
         return fail(1, out.error);

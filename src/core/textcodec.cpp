@@ -128,8 +128,9 @@ std::optional<QString> decodeCharset(const QByteArray &bytes, const QString &cha
 QString decodeTextFile(const QByteArray &bytes)
 {
     // The decoder drops a leading byte-order mark and reports any byte sequence
-    // that is not UTF-8; Chinese GBK text is practically never valid UTF-8.
-    QStringDecoder utf8(QStringConverter::Utf8);
+    // that is not UTF-8, a character cut short at the end included; Chinese
+    // GBK text is practically never valid UTF-8.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;

@@ -68,8 +68,11 @@ QString resourceText(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(file.readAll());
-    if (text.endsWith(u'\n'))
-        text.chop(1); // the file's own final newline is not part of the text
+    // The file's own final newline is not part of the text; a template kept
+    // with CR LF line ends (a style sheet whose every line ends so) is taken
+    // whole.
+    if (text.endsWith(u'\n') && !text.endsWith(QStringLiteral("\r\n")))
+        text.chop(1);
     return text;
 }
 
@@ -95,6 +98,8 @@ QString previewSkeleton()
 QString colourBoxText(const Field &colour, qint32 number)
 {
     const QString hex = colourToHex(number);
+    if (!colour.noneColour.isEmpty() && hex == colour.noneColour)
+        return {};
     if (colour.colourFormat.isEmpty())
         return hex;
     QString text = colour.colourFormat;
@@ -247,18 +252,32 @@ QString joinLineBreaks(QString text)
     return text;
 }
 
+QString bareLabel(QString label)
+{
+    label = label.trimmed();
+    while (label.endsWith(u':') || label.endsWith(u'：'))
+        label.chop(1);
+    return label.trimmed();
+}
+
 QString boxCaption(const Module &module, const QString &name)
 {
     const Field *f = module.field(name);
-    QString caption = f ? f->label.trimmed() : QString();
-    while (caption.endsWith(u':') || caption.endsWith(u'：'))
-        caption.chop(1);
+    const QString caption = f ? bareLabel(f->label) : QString();
     return caption.isEmpty() ? name : caption;
+}
+
+bool linesAccepted(const Module &module, const QStringList &lines)
+{
+    for (qsizetype k = 0; k < lines.size() && k < module.lines.size(); ++k)
+        if (const Field *f = module.field(module.lines.at(k)); f && f->accepts && !f->accepts(lines.at(k)))
+            return false;
+    return true;
 }
 
 bool importLines(const Module &module, Values &values, const QStringList &lines)
 {
-    if (lines.size() != module.lines.size())
+    if (lines.size() != module.lines.size() || !linesAccepted(module, lines))
         return false;
     for (const auto &name : module.clearOnImport)
         setValue(module, values, name, QString());
@@ -277,7 +296,7 @@ ImportStatus readImportLines(const Module &module, const QString &path, QStringL
     const auto read = readDataFile(path);
     if (!read)
         return ImportStatus::Unreadable;
-    if (read->size() != module.lines.size())
+    if (read->size() != module.lines.size() || !linesAccepted(module, *read))
         return ImportStatus::Refused;
     lines = *read;
     return ImportStatus::Ok;

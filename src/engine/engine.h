@@ -49,10 +49,14 @@ QStringList exportLines(const Module &module, const Values &values);
 QStringList boxesWithLineBreaks(const Module &module, const Values &values);
 // The same text with every line break joined into a blank.
 QString joinLineBreaks(QString text);
+// A caption without the colon after it: "图片一:" is "图片一".
+QString bareLabel(QString label);
 // What a box is called in messages: its caption without the colon, or its name.
 QString boxCaption(const Module &module, const QString &name);
+// Whether every box takes its line of a data file (Field::accepts).
+bool linesAccepted(const Module &module, const QStringList &lines);
 // Reads the lines of a data file into the values; false (and nothing changed)
-// unless the line count is the module's own.
+// unless the line count is the module's own and every box accepts its line.
 bool importLines(const Module &module, Values &values, const QStringList &lines);
 
 enum class ImportStatus { Ok, Unreadable, Refused };

@@ -53,6 +53,9 @@ struct Field {
     QString swatchName;
     std::optional<QString> hexDefault; // none: derived from defaultText
     QString colourFormat;
+    // This #RRGGBB leaves the second box empty: white picked for a background
+    // that may be left out means no background at all.
+    QString noneColour;
 
     // Lists: the items (Combo) or the captions (Choice); defaultText is the
     // value selected at start.
@@ -78,6 +81,10 @@ struct Field {
     // characters until its next change.
     bool linkCheck = false;
 
+    // A value a data file (or the command line) may not bring into the box:
+    // such a file is refused as a whole and no box changes.
+    std::function<bool(const QString &)> accepts;
+
     QString hint;          // small text shown after the box
     int sideButton = -1;   // an action button shown beside the box
     bool enabledAtStart = true;
@@ -88,6 +95,7 @@ struct Field {
     QSize size{-1, -1};   // fixed width and/or height in pixels
     bool centred = false; // text centred in its box
     QString frame;        // caption of a frame drawn around the box
+    QString labelName;    // objectName of the caption, where one is named
 };
 
 struct Group {

@@ -71,14 +71,6 @@ QString failure(const Module &module, const CodeMatch &m)
 
 } // namespace
 
-QString bareLabel(QString label)
-{
-    label = label.trimmed();
-    while (label.endsWith(u':') || label.endsWith(u'：'))
-        label.chop(1);
-    return label.trimmed();
-}
-
 QString describeField(const Module &module, const QString &name)
 {
     const Field *f = module.field(name);

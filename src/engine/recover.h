@@ -36,7 +36,5 @@ CodePattern recoveryPattern(const Module &module, const Values &values);
 // How messages name a box: its caption, and its objectName where the caption
 // does not tell it apart.
 QString describeField(const Module &module, const QString &name);
-// A caption without the colon after it: "图片一:" is "图片一".
-QString bareLabel(QString label);
 
 } // namespace lanqi

@@ -308,8 +308,11 @@ void ModulePage::addField(QGridLayout *grid, int &slot, int columns, const Field
     }
     QWidget *editor = frameAround(f, f.kind == FieldKind::Choice ? makeChoice(f) : makeBox(f));
     QLabel *label = f.label.isEmpty() ? nullptr : new QLabel(f.label);
-    if (label)
+    if (label) {
         m_labels.insert(f.name, label);
+        if (!f.labelName.isEmpty())
+            label->setObjectName(f.labelName);
+    }
     int row, col;
     if (f.cell.isSet()) {
         row = f.cell.row;

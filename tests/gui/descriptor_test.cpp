@@ -118,6 +118,7 @@ Module sampleModule()
     m.fields[5].widgetName = QStringLiteral("Check1");
     m.fields[6].normalise = [](const QString &t) { return digitsAtMost(t, 950); };
     m.fields[7].linkCheck = true;
+    m.fields[1].labelName = QStringLiteral("Label9(1)");
     Field bg;
     bg.name = QStringLiteral("BgDec");
     bg.label = QStringLiteral("背景颜色:");
@@ -127,6 +128,8 @@ Module sampleModule()
     bg.swatchName = QStringLiteral("BgSwatch");
     bg.hexDefault = QString(); // no background rule until one is picked
     bg.colourFormat = QStringLiteral("background:%1;");
+    bg.noneColour = QStringLiteral("#FFFFFF"); // white: no background rule
+    bg.accepts = [](const QString &line) { return colourNumberFromText(line).has_value(); };
     bg.group = 0;
     m.fields << bg;
     m.derived << Derived{QStringLiteral("Encoded"), QStringLiteral("Account"), toUtf8Link};
@@ -147,6 +150,7 @@ Module sampleModule()
             << Step{QStringLiteral("[BG]"), QStringLiteral("BgDecl"), {}}
             << Step{QStringLiteral("[EDGE]"), QStringLiteral("Avatar"), {}};
     m.lines = {QStringLiteral("Account"), QStringLiteral("Style"), QStringLiteral("Width"), QStringLiteral("BgDec")};
+    m.refusal = QStringLiteral("你导入的数据非样例数据或数据已损坏！");
     m.tabPreview.browser = QStringLiteral("Browser");
     m.tabPreview.frame = QStringLiteral("FrameView");
     m.tabPreview.codeFrame = QStringLiteral("FrameCode");
@@ -295,6 +299,42 @@ private Q_SLOTS:
         Q_EMIT page->findChild<Swatch *>(QStringLiteral("BgSwatch"))->clicked();
         QCOMPARE(page->text(QStringLiteral("BgDec")), QStringLiteral("255"));
         QCOMPARE(page->text(QStringLiteral("BgDecl")), QStringLiteral("background:#FF0000;"));
+    }
+
+    void colourDeclaration_whiteMeansNone()
+    {
+        dialogs->colours.push_back(16777215);
+        Q_EMIT page->findChild<Swatch *>(QStringLiteral("BgSwatch"))->clicked();
+        QCOMPARE(page->text(QStringLiteral("BgDecl")), QString());
+        Values values = defaultValues(module);
+        setValue(module, values, QStringLiteral("BgDec"), QStringLiteral("65280"));
+        QCOMPARE(values.value(QStringLiteral("BgDecl")), QStringLiteral("background:#00FF00;"));
+    }
+
+    void importCheck_refusesTheWholeFileForOneBadLine()
+    {
+        const Values before = page->values();
+        const QString path = sandbox->path(QStringLiteral("bad.clc"));
+        QVERIFY(writeDataFile(path, {QStringLiteral("ab"), QStringLiteral("dashed"), QStringLiteral("300"),
+                                     QStringLiteral("red")}));
+        dialogs->files.push_back(path);
+        page->importData();
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("你导入的数据非样例数据或数据已损坏！")});
+        QCOMPARE(page->values(), before);
+
+        QVERIFY(writeDataFile(path, {QStringLiteral("ab"), QStringLiteral("dashed"), QStringLiteral("300"),
+                                     QStringLiteral("255")}));
+        dialogs->files.push_back(path);
+        page->importData();
+        QCOMPARE(page->text(QStringLiteral("Account")), QStringLiteral("ab"));
+        QCOMPARE(page->text(QStringLiteral("BgDecl")), QStringLiteral("background:#FF0000;"));
+    }
+
+    void namedCaption()
+    {
+        auto *caption = page->findChild<QLabel *>(QStringLiteral("Label9(1)"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("帐号:"));
     }
 
     void previewOnTab_usesItsOwnFileAndSwitchesWithTheCode()

@@ -1,0 +1,88 @@
+#include "cli/set_fields.h"
+
+#include "engine/engine.h"
+
+namespace lanqi::cli {
+
+namespace {
+
+// The caption that names a field: its own, else that of the frame it sits in
+// alone.
+QString captionOf(const Module &m, const Field &f)
+{
+    if (!f.label.isEmpty())
+        return bareLabel(f.label);
+    if (!f.frame.isEmpty())
+        return f.frame;
+    if (f.group < 0 || f.group >= m.groups.size() || f.kind == FieldKind::Hidden)
+        return {};
+    int shown = 0;
+    for (const auto &other : m.fields)
+        if (other.group == f.group && other.kind != FieldKind::Hidden)
+            ++shown;
+    return shown == 1 ? m.groups.at(f.group).caption : QString();
+}
+
+// The boxes FIELD may mean: one by objectName, else every field of that caption.
+QStringList boxesNamed(const Module &m, const QString &key)
+{
+    for (const auto &f : m.fields) {
+        if (f.name == key || (!f.widgetName.isEmpty() && f.widgetName == key))
+            return {f.name};
+        if (!f.hexName.isEmpty() && f.hexName == key)
+            return {f.hexName};
+    }
+    // An array of option buttons names its choice ("Option5", "Option5(1)").
+    QStringList found;
+    for (const auto &f : m.fields)
+        for (const auto &option : f.optionNames)
+            if ((option == key || option.startsWith(key + u'(')) && !found.contains(f.name))
+                found << f.name;
+    if (!found.isEmpty())
+        return found;
+    const QString caption = bareLabel(key);
+    for (const auto &f : m.fields)
+        if (!caption.isEmpty() && captionOf(m, f) == caption)
+            found << f.name;
+    return found;
+}
+
+} // namespace
+
+int setFields(const Module &module, Values &values, const QStringList &assignments, QString *error)
+{
+    for (const auto &a : assignments) {
+        const qsizetype eq = a.indexOf(u'=');
+        if (eq <= 0) {
+            *error = QStringLiteral("--set 需要 FIELD=VALUE：%1").arg(a);
+            return 2;
+        }
+        const QString key = a.left(eq);
+        QString value = a.mid(eq + 1);
+        const QStringList boxes = boxesNamed(module, key);
+        if (boxes.isEmpty()) {
+            *error = QStringLiteral("模块 %1 没有字段“%2”。").arg(module.id, key);
+            return 2;
+        }
+        if (boxes.size() > 1) {
+            *error = QStringLiteral("字段名“%1”不唯一，请改用控件名：%2").arg(key, boxes.join(QStringLiteral("、")));
+            return 2;
+        }
+        const QString name = boxes.first();
+        const Field *f = module.field(name);
+        if (f && f->name == name) {
+            // A caption stands for its value; a check box's caption for checked.
+            if (f->kind == FieldKind::Choice && !f->choiceValues.isEmpty())
+                if (const qsizetype i = f->items.indexOf(value); i >= 0)
+                    value = f->choiceValues.value(f->choiceStyle == ChoiceStyle::Check ? 1 : i);
+            if (f->accepts && !f->accepts(value)) {
+                *error = QStringLiteral("字段 %1 不接受值“%2”。").arg(name, value);
+                return 1;
+            }
+        }
+        setValue(module, values, name, value);
+    }
+    return 0;
+}
+
+} // namespace lanqi::cli

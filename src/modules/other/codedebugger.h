@@ -1,0 +1,63 @@
+#pragma once
+// 淘宝代码调试: a small editor for hand-made decoration code. The user loads or
+// pastes code, finds and replaces in it, looks up or picks colours, and
+// previews it inside the same shop page the generators use.
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace lanqi {
+
+class CodeDebugger : public QWidget {
+    Q_OBJECT
+public:
+    explicit CodeDebugger(QWidget *parent = nullptr);
+
+    // Larger files are refused: decoration code is a few kilobytes, and a
+    // file this size is something else that would only stall the editor.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
+    // A loaded text with a longer line is shown unwrapped: wrapping a long
+    // run without a place to break (a minified page, a picture written into
+    // the code, a binary file) takes the editor time that grows with the
+    // square of its length.
+    static constexpr qsizetype MaxWrappedLine = 4000;
+
+    static QString usageNote();
+    // The colour a query text stands for: "#" removed, blanks trimmed, red
+    // from the first two characters, green from characters 3 and 4 (the last
+    // two of the first four), blue from the last two; a part that is no
+    // hexadecimal number counts 0. Short texts read overlapping parts.
+    static QColor queryColour(const QString &text);
+    // Text fit for the code box: control characters that are no line break
+    // or tab (a binary file's) shown as U+FFFD.
+    static QString displayable(const QString &text);
+
+    void preview();          // 预览调试结果
+    void findNext();         // 查找
+    void replaceSelection(); // 替换
+    void replaceAll();       // 全部替换
+    void pickColour();       // 颜色生成
+    void loadFile();         // 选择文件
+
+    int findPosition() const { return m_findPos; } // 1-based
+    QString codeText() const;
+    QColor sampleColour() const { return m_sampleColour; }
+
+private:
+    void showSample(const QString &query);
+
+    QPlainTextEdit *m_code;
+    QLineEdit *m_find;
+    QLineEdit *m_replacement;
+    QLineEdit *m_colourCode;
+    QLineEdit *m_query;
+    QLabel *m_sample;
+    QColor m_sampleColour;
+    int m_findPos = 1; // where the next search starts, kept between searches
+};
+
+} // namespace lanqi
