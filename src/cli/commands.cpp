@@ -113,7 +113,7 @@ QString helpText()
         "  --help, --version\n"
         "\n"
         "退出码 / Exit codes: 0 成功；1 数据文件或字段被模块拒绝（错误信息在标准错误输出）；\n"
-        "2 用法错误、未知模块、文件不存在或无法读取。\n");
+        "2 用法错误、未知模块、文件不存在、无法读取或写入、生成的代码过大。\n");
 }
 
 int run(int argc, char *argv[], const QStringList &args)
@@ -182,7 +182,7 @@ int run(int argc, char *argv[], const QStringList &args)
         return rc;
     const Outcome out = command == QLatin1String("generate") ? generateCode(*m, values) : previewPage(*m, values);
     if (!out.ok())
-        return fail(1, out.error);
+        return fail(isCodeTooLarge(out) ? 2 : 1, out.error);
     if (command == QLatin1String("preview") && !p.output.isEmpty()) {
         if (!writeTextFile(p.output, out.text))
             return fail(2, QStringLiteral("无法写入文件：%1").arg(p.output));

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 namespace lanqi {
 
 const Field *Module::field(const QString &name) const
@@ -92,7 +94,22 @@ Outcome substituteText(const Module &module, const Values &values, const QString
     steps.reserve(module.steps.size());
     for (const auto &s : module.steps)
         steps.append({s.search, s.field.isEmpty() ? s.fixed : values.value(s.field)});
-    return Outcome{substitute(text, steps), {}, {}};
+    std::optional<QString> code = substitute(text, steps);
+    if (!code)
+        return codeTooLarge();
+    return Outcome{std::move(*code), {}, {}};
+}
+
+Outcome codeTooLarge()
+{
+    // No text: what was built so far is too large to be of use in any box.
+    return Outcome{{}, QStringLiteral("生成的代码过大（超过16MB），请检查填写的内容是否重复包含了占位文字！"),
+                   QStringLiteral("温馨提示！")};
+}
+
+bool isCodeTooLarge(const Outcome &outcome)
+{
+    return outcome.error == codeTooLarge().error;
 }
 
 Outcome generateCode(const Module &module, const Values &values)
@@ -103,7 +120,8 @@ Outcome generateCode(const Module &module, const Values &values)
 QString pageWithCode(const QString &code)
 {
     QString page = previewSkeleton();
-    replaceAll(page, QString::fromUtf16(SkeletonMarker), code);
+    // The code has passed the cap already; the page around it adds a few KB.
+    replaceAll(page, QString::fromUtf16(SkeletonMarker), code, std::numeric_limits<qsizetype>::max());
     return page;
 }
 
@@ -139,15 +157,18 @@ bool importLines(const Module &module, Values &values, const QStringList &lines)
 
 ImportStatus importFile(const Module &module, Values &values, const QString &path)
 {
-    const int count = CountLines(path);
-    if (count < 0)
+    QByteArray bytes;
+    switch (readDataFileBytes(path, &bytes)) {
+    case DataFileRead::Ok:
+        break;
+    case DataFileRead::Unreadable:
         return ImportStatus::Unreadable;
-    if (QString::number(count) != QString::number(module.lineCount()))
+    case DataFileRead::TooLarge:
+        return ImportStatus::Refused; // no module's data file is this large
+    }
+    if (QString::number(CountLines(bytes)) != QString::number(module.lineCount()))
         return ImportStatus::Refused;
-    const auto lines = readDataFile(path);
-    if (!lines)
-        return ImportStatus::Unreadable;
-    return importLines(module, values, *lines) ? ImportStatus::Ok : ImportStatus::Refused;
+    return importLines(module, values, dataFileLines(bytes)) ? ImportStatus::Ok : ImportStatus::Refused;
 }
 
 } // namespace lanqi

@@ -22,6 +22,10 @@ Values defaultValues(const Module &module);
 void setValue(const Module &module, Values &values, const QString &name, const QString &text);
 
 Outcome substituteText(const Module &module, const Values &values, const QString &text);
+// What a substitution gives whose text passed the size cap: no text, and a
+// message that says so.
+Outcome codeTooLarge();
+bool isCodeTooLarge(const Outcome &outcome);
 Outcome generateCode(const Module &module, const Values &values);
 Outcome previewPage(const Module &module, const Values &values);
 // The preview page around finished code (the marker replaced by it).

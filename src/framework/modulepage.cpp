@@ -23,11 +23,23 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace lanqi {
 
 namespace {
 
 QString noteText(const QStringList &paragraphs) { return paragraphs.join(QStringLiteral("\n\n")); }
+
+// A single-line box without Qt's default limit of 32767 characters, which
+// would cut a longer value read from a data file without a word.
+QLineEdit *lineBox(const QString &text, QWidget *parent = nullptr)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(text);
+    return edit;
+}
 
 } // namespace
 
@@ -179,10 +191,10 @@ QWidget *ModulePage::makeBox(const Field &f)
 {
     switch (f.kind) {
     case FieldKind::Colour: {
-        auto *decimal = new QLineEdit(f.defaultText, this);
+        auto *decimal = lineBox(f.defaultText, this);
         decimal->setObjectName(f.name);
         decimal->hide();
-        auto *hex = new QLineEdit(this);
+        auto *hex = lineBox(QString(), this);
         hex->setObjectName(f.hexName);
         hex->hide();
         hex->setText(defaultValues(m_module).value(f.hexName));
@@ -211,7 +223,7 @@ QWidget *ModulePage::makeBox(const Field &f)
         return edit;
     }
     default: {
-        auto *edit = new QLineEdit(f.defaultText);
+        auto *edit = lineBox(f.defaultText);
         edit->setObjectName(f.name);
         if (f.maxLength > 0)
             edit->setMaxLength(f.maxLength);
@@ -237,7 +249,7 @@ void ModulePage::addHidden(const QString &name, const QString &text, bool multiL
         e->setPlainText(text);
         w = e;
     } else {
-        w = new QLineEdit(text, this);
+        w = lineBox(text, this);
     }
     w->setObjectName(name);
     w->hide();

@@ -196,6 +196,11 @@ void requestRender(ModulePage &page, int buttonIndex)
     button->setEnabled(false);
 
     const Outcome render = build(page.module(), page.values());
+    if (!render.ok()) {
+        resetButton(button);
+        dialogs().message(render.error, render.errorTitle);
+        return;
+    }
     const QString path = previewFilePath();
     QFile::remove(path);
     if (!writeTextFile(path, render.text)) {
