@@ -83,6 +83,10 @@ TEST_F(LineFiles, CountAndImportAgreeOnEveryTerminator)
         {"a\r\n\r\n", {"a", ""}},         // a blank line before the final CR LF counts
         {"\r\n", {""}},
         {"a\r\r\nb", {"a", "", "b"}},
+        // A stray lead byte at the very end is kept as U+FFFD, not lost with
+        // its line.
+        {"a\r\n\x81", {"a", QStringLiteral("\uFFFD")}},
+        {"a\r\nb\x81\x30\x81", {"a", QStringLiteral("b\uFFFD0\uFFFD")}},
     };
     for (const auto &c : cases) {
         const QString path = write(c.bytes);
@@ -165,6 +169,8 @@ TEST(Colour, CHex)
     EXPECT_EQ(CHex(QString()).value(), 0);
     EXPECT_EQ(CHex(QStringLiteral("FFFFFF")).value(), 16777215);
     EXPECT_FALSE(CHex(QStringLiteral("1G")).has_value());
+    // Weights past 16^255 overflow: an error, not a sum of infinities.
+    EXPECT_FALSE(CHex(QString(300, u'0') + u'1').has_value());
 }
 
 TEST(Colour, DecimalBoxTextThatIsNoUsableColourIsRejected)
