@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the program and the tests need from Debian's
-# packages (Debian 12). Runs apt only for what is missing.
+# packages (Debian 12), clang and libFuzzer for fuzz/ included. Runs apt only
+# for what is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -9,6 +10,7 @@ PACKAGES=(
   libqt6webenginecore6-bin libqt6opengl6-dev qt6-qpa-plugins
   libgl1-mesa-dri libgtest-dev libcurl4-openssl-dev
   fonts-noto-cjk
+  clang libclang-rt-dev
 )
 
 missing=()
