@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the program and the tests need from Debian's
-# packages (Debian 12). Runs apt only for what is missing.
+# packages (Debian 12), clang and libFuzzer for fuzz/ included. Runs apt only
+# for what is missing.
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +11,7 @@ PACKAGES=(
   libgl1-mesa-dri libgtest-dev libcurl4-openssl-dev
   fonts-noto-cjk qt6-translations-l10n
   openssl   # the mail tests make a throwaway certificate for their STARTTLS server
+  clang libclang-rt-dev   # the fuzz targets
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "cli/batch_command.h"
 
+#include "core/savefile.h"
+
 #include "cli/render_command.h"
 #include "core/datafile.h"
 #include "core/workfolder.h"
@@ -16,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -78,16 +79,11 @@ private:
 
 bool writeJpeg(const QImage &picture, const QString &path, int quality)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(quality);
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveFile(path, [&](QIODevice &device) {
+        QImageWriter writer(&device, "jpeg");
+        writer.setQuality(quality);
+        return writer.write(picture);
+    });
 }
 
 // The row's picture through the one render window of the run: its render page

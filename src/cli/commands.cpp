@@ -147,7 +147,7 @@ QString helpText()
         "\n"
         "退出码 / Exit codes: 0 成功；1 数据文件或字段被模块拒绝（错误信息在标准错误输出）；\n"
         "batch 有行失败或表格的列名不能用，recover 的代码与模板对不上或有歧义，也是 1；\n"
-        "2 用法错误、未知模块或字段、文件不存在或无法读取。\n"
+        "2 用法错误、未知模块或字段、文件不存在、无法读取或写入、生成的代码过大。\n"
         "smart-fill：1 宝贝地址被拒绝，2 填写失败（信息在标准错误输出）。\n"
         "check-update：0 已是最新版本；3 发现新版本（现用版本、最新版本和下载地址在标准输出）；\n"
         "2 连接服务器失败或暂无可更新版本（信息在标准错误输出）。\n");
@@ -245,7 +245,7 @@ int run(int argc, char *argv[], const QStringList &args)
         return fail(rc, setError);
     const Outcome out = command == QLatin1String("generate") ? generateCode(*m, values) : previewPage(*m, values);
     if (!out.ok())
-        return fail(1, out.error);
+        return fail(isCodeTooLarge(out) ? 2 : 1, out.error);
     if (command == QLatin1String("preview") && !p.output.isEmpty()) {
         if (!writeTextFile(p.output, out.text))
             return fail(2, QStringLiteral("无法写入文件：%1").arg(p.output));

@@ -87,9 +87,12 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
 
     if (!WorkFolder::ensure())
         return fail(2, QStringLiteral("无法写入工作文件夹：%1").arg(WorkFolder::path()));
+    const Outcome render = m->renderPage(*m, values);
+    if (!render.ok())
+        return fail(isCodeTooLarge(render) ? 2 : 1, render.error);
     const QString page = previewFilePath();
     QFile::remove(page);
-    if (!writeTextFile(page, m->renderPage(*m, values).text))
+    if (!writeTextFile(page, render.text))
         return fail(2, QStringLiteral("无法写入文件：%1").arg(page));
 
     // The same window, page and picture files as the "生成图片" button; here

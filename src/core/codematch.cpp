@@ -353,7 +353,9 @@ CodePattern buildPattern(const QString &templateText, const QList<PatternStep> &
         replacements.append({s.search, QString(sentinelOf.value(s.field))});
     }
 
-    const QString marked = substitute(templateText, replacements);
+    // Each field stands as one character, so the marked text is never larger
+    // than the template with its fixed texts in: the size cap cannot refuse it.
+    const QString marked = substitute(templateText, replacements).value_or(QString());
     CodePattern pattern;
     QString piece;
     for (QChar ch : marked) {

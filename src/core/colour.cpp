@@ -1,6 +1,7 @@
 #include "core/colour.h"
 
 #include <QStringDecoder>
+#include <cmath>
 
 namespace lanqi {
 
@@ -50,6 +51,11 @@ std::optional<double> CHex(const QString &text)
         sum += digit * weight;
         weight *= 16;
     }
+    // Past 256 digits the weights overflow, and a 0 digit times an infinite
+    // weight is no number at all; an overflow is an error, as in any other
+    // conversion the callers handle.
+    if (!std::isfinite(sum))
+        return std::nullopt;
     return sum;
 }
 

@@ -18,7 +18,7 @@ QString composeColour(int red, int green, int blue);
 QString colourToHex(qint32 n); // compose(split(n))
 
 // Sum of hexadecimal digit values, any case; nullopt for a character that is no
-// hexadecimal digit. The empty text gives 0.
+// hexadecimal digit, and for a sum too large for a double. The empty text gives 0.
 std::optional<double> CHex(const QString &text);
 
 // What a decimal colour box holds when the colour can be used: a whole number

@@ -7,18 +7,29 @@
 
 namespace lanqi {
 
+// Looking a converter up by name is a good part of the work for short texts,
+// so each thread keeps one of each, reset before every use.
 QByteArray encodeGb18030(const QString &text)
 {
-    QStringEncoder encoder("GB18030");
+    thread_local QStringEncoder encoder("GB18030");
     Q_ASSERT(encoder.isValid());
+    encoder.resetState();
     return encoder.encode(text);
 }
 
 QString decodeGb18030(const QByteArray &bytes)
 {
-    QStringDecoder decoder("GB18030");
+    thread_local QStringDecoder decoder("GB18030");
     Q_ASSERT(decoder.isValid());
-    return decoder.decode(bytes);
+    decoder.resetState();
+    // The decoder keeps an incomplete character at the very end to itself,
+    // waiting for bytes that never come, so a stray byte at the end of a file
+    // would vanish with its line. A NUL after the bytes makes it hand that back
+    // as U+FFFD; the NUL itself is then taken off.
+    QString text = decoder.decode(bytes + '\0');
+    Q_ASSERT(text.endsWith(QChar(0)));
+    text.chop(1);
+    return text;
 }
 
 namespace {

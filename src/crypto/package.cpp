@@ -1,5 +1,7 @@
 #include "crypto/package.h"
 
+#include "core/savefile.h"
+
 #include "core/datafile.h"
 #include "core/settings.h"
 #include "core/textcodec.h"
@@ -9,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace lanqi::diy {
@@ -197,16 +198,6 @@ QString trimGeneratedCode(const QString &code)
     return out;
 }
 
-bool writeFileBytes(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
+bool writeFileBytes(const QString &path, const QByteArray &bytes) { return saveFile(path, bytes); }
 
 } // namespace lanqi::diy

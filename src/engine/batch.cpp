@@ -3,13 +3,13 @@
 #include "core/colour.h"
 #include "core/csv.h"
 #include "core/datafile.h"
+#include "core/savefile.h"
 #include "core/textcodec.h"
 #include "engine/engine.h"
 #include "engine/recover.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace lanqi {
 
@@ -196,9 +196,7 @@ bool writeBatchRow(const Module &module, BatchRow &row, const QString &folder)
 {
     const QDir dir(folder);
     const QString html = dir.filePath(batchFileName(module, row.number, QStringLiteral("html")));
-    QSaveFile code(html);
-    const QByteArray bytes = row.code.toUtf8();
-    if (!code.open(QIODevice::WriteOnly) || code.write(bytes) != bytes.size() || !code.commit()) {
+    if (!saveFile(html, row.code.toUtf8())) {
         row.error = QStringLiteral("无法写入文件：%1").arg(html);
         return false;
     }

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 namespace lanqi {
 
 const Field *Module::field(const QString &name) const
@@ -176,7 +178,22 @@ Outcome substituteText(const Module &module, const Values &values, const QString
         const QString search = s.searchBox.isEmpty() ? s.search : s.search + values.value(s.searchBox);
         steps.append({search, field.isEmpty() ? s.fixed : values.value(field)});
     }
-    return Outcome{substitute(text, steps), {}, {}};
+    std::optional<QString> code = substitute(text, steps);
+    if (!code)
+        return codeTooLarge();
+    return Outcome{std::move(*code), {}, {}};
+}
+
+Outcome codeTooLarge()
+{
+    // No text: what was built so far is too large to be of use in any box.
+    return Outcome{{}, QStringLiteral("生成的代码过大（超过16MB），请检查填写的内容是否重复包含了占位文字！"),
+                   QStringLiteral("温馨提示！")};
+}
+
+bool isCodeTooLarge(const Outcome &outcome)
+{
+    return outcome.error == codeTooLarge().error;
 }
 
 Outcome generateCode(const Module &module, const Values &values)
@@ -190,7 +207,8 @@ Outcome generateCode(const Module &module, const Values &values)
 QString pageWithCode(const QString &code)
 {
     QString page = previewSkeleton();
-    replaceAll(page, QString::fromUtf16(SkeletonMarker), code);
+    // The code has passed the cap already; the page around it adds a few KB.
+    replaceAll(page, QString::fromUtf16(SkeletonMarker), code, std::numeric_limits<qsizetype>::max());
     return page;
 }
 
@@ -288,17 +306,22 @@ bool importLines(const Module &module, Values &values, const QStringList &lines)
 
 ImportStatus readImportLines(const Module &module, const QString &path, QStringList &lines)
 {
-    const int count = CountLines(path);
-    if (count < 0)
+    // Read once, and not at all past the cap: no module's data file is that large.
+    QByteArray bytes;
+    switch (readDataFileBytes(path, &bytes)) {
+    case DataFileRead::Ok:
+        break;
+    case DataFileRead::Unreadable:
         return ImportStatus::Unreadable;
-    if (QString::number(count) != QString::number(module.lineCount()))
+    case DataFileRead::TooLarge:
         return ImportStatus::Refused;
-    const auto read = readDataFile(path);
-    if (!read)
-        return ImportStatus::Unreadable;
-    if (read->size() != module.lines.size() || !linesAccepted(module, *read))
+    }
+    if (QString::number(CountLines(bytes)) != QString::number(module.lineCount()))
         return ImportStatus::Refused;
-    lines = *read;
+    const QStringList read = dataFileLines(bytes);
+    if (read.size() != module.lines.size() || !linesAccepted(module, read))
+        return ImportStatus::Refused;
+    lines = read;
     return ImportStatus::Ok;
 }
 

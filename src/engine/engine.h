@@ -36,6 +36,10 @@ std::optional<Outcome> unmetRequirement(const Module &module, const Values &valu
 
 Outcome substituteText(const Module &module, const Values &values, const QString &text,
                        Mode mode = Mode::Generate);
+// What a substitution gives whose text passed the size cap: no text, and a
+// message that says so.
+Outcome codeTooLarge();
+bool isCodeTooLarge(const Outcome &outcome);
 Outcome generateCode(const Module &module, const Values &values);
 Outcome previewPage(const Module &module, const Values &values);
 // The preview page around finished code (the marker replaced by it).

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QWebEngineView>
 
+#include <limits>
+
 namespace lanqi {
 
 ModulePage::ModulePage(const Module &module, QWidget *parent)
@@ -92,6 +94,10 @@ void ModulePage::runAction(int index)
         return;
     if (b->action == Action::Render) {
         const Outcome page = m_module.renderPage(m_module, values());
+        if (!page.ok()) {
+            showOutcomeError(page);
+            return;
+        }
         renderService().request(button, page.text);
         return;
     }

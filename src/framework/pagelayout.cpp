@@ -68,6 +68,16 @@ private:
     qsizetype m_before;
 };
 
+// A single-line box without Qt's default limit of 32767 characters, which
+// would cut a longer value read from a data file without a word.
+QLineEdit *lineBox(const QString &text, QWidget *parent = nullptr)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    edit->setText(text);
+    return edit;
+}
+
 void centreText(QWidget *w)
 {
     if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
@@ -361,10 +371,10 @@ QWidget *ModulePage::makeBox(const Field &f)
     QWidget *made = nullptr;
     switch (f.kind) {
     case FieldKind::Colour: {
-        auto *decimal = new QLineEdit(f.defaultText, this);
+        auto *decimal = lineBox(f.defaultText, this);
         decimal->setObjectName(f.name);
         decimal->hide();
-        auto *hex = new QLineEdit(this);
+        auto *hex = lineBox(QString(), this);
         hex->setObjectName(f.hexName);
         hex->hide();
         hex->setText(defaults.value(f.hexName));
@@ -397,9 +407,10 @@ QWidget *ModulePage::makeBox(const Field &f)
         break;
     }
     default: {
-        auto *edit = new QLineEdit(f.defaultText);
+        auto *edit = lineBox(f.defaultText);
         edit->setObjectName(f.name);
-        edit->setMaxLength(f.maxLength > 0 ? f.maxLength : std::numeric_limits<int>::max());
+        if (f.maxLength > 0)
+            edit->setMaxLength(f.maxLength);
         if (f.digitsOnly) {
             // Whatever arrives, typed, pasted or from an input method, only
             // digits get in; Backspace, Delete and Tab work as ever.
@@ -421,7 +432,7 @@ QWidget *ModulePage::makeBox(const Field &f)
 QWidget *ModulePage::makeChoice(const Field &f)
 {
     // The value lives in a hidden box; the visible control mirrors it both ways.
-    auto *value = new QLineEdit(this);
+    auto *value = lineBox(QString(), this);
     value->setObjectName(f.name);
     value->hide();
     m_boxes.insert(f.name, value);
@@ -518,9 +529,7 @@ void ModulePage::addHidden(const QString &name, const QString &text, bool multiL
         });
         w = e;
     } else {
-        auto *e = new QLineEdit(text, this);
-        e->setMaxLength(std::numeric_limits<int>::max());
-        w = e;
+        w = lineBox(text, this);
     }
     w->setObjectName(name);
     w->hide();

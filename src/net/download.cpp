@@ -5,7 +5,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 namespace lanqi {
 
@@ -23,18 +22,17 @@ Download::~Download()
         m_reply->abort();
         m_reply->deleteLater();
     }
-    // The file aside, a child, goes uncommitted: the target stays as it was.
+    // The file aside goes uncommitted: the target stays as it was.
 }
 
 bool Download::start()
 {
     if (m_reply || m_file)
         return false;
-    m_file = new QSaveFile(m_path, this);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_file = std::make_unique<FileSaver>(m_path);
+    if (!m_file->open()) {
         m_reason = m_file->errorString();
-        delete m_file;
-        m_file = nullptr;
+        m_file.reset();
         return false;
     }
     QNetworkRequest request(m_url);
@@ -54,9 +52,9 @@ bool Download::writeAvailable()
     if (m_writeFailed || !m_reply)
         return false;
     const QByteArray data = m_reply->readAll();
-    // Flushed with every chunk, so a full disk stops the transfer at once
-    // instead of surfacing only at the end.
-    if (m_file->write(data) != data.size() || !m_file->flush()) {
+    // Every chunk is checked as it goes, so a full disk stops the transfer at
+    // once instead of surfacing only at the end.
+    if (!m_file->write(data)) {
         m_writeFailed = true;
         m_reason = m_file->errorString();
         m_reply->abort(); // finishes the reply, which ends the download
@@ -87,8 +85,7 @@ void Download::onFinished()
 
 void Download::end(Outcome outcome)
 {
-    delete m_file; // uncommitted unless saved: the file aside is removed
-    m_file = nullptr;
+    m_file.reset(); // uncommitted unless saved: the file aside is removed
     Q_EMIT finished(outcome);
 }
 

@@ -3,12 +3,14 @@
 // streams into a file written aside, which replaces the target only when the
 // whole body was written and committed. A failed transfer or a full disk
 // leaves a file that stood there before untouched.
+#include "core/savefile.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <memory>
 
 class QNetworkReply;
-class QSaveFile;
 
 namespace lanqi {
 
@@ -46,7 +48,7 @@ private:
     QUrl m_url;
     QString m_path;
     QString m_reason;
-    QSaveFile *m_file = nullptr;
+    std::unique_ptr<FileSaver> m_file;
     QNetworkReply *m_reply = nullptr;
     bool m_writeFailed = false;
 };

@@ -1,9 +1,10 @@
 #include "render/image_files.h"
 
+#include "core/savefile.h"
+
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -15,16 +16,11 @@ bool writeImage(const QImage& image, const QString& path, const char* format, in
 {
     if (image.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format);
-    writer.setQuality(quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveFile(path, [&](QIODevice& device) {
+        QImageWriter writer(&device, format);
+        writer.setQuality(quality);
+        return writer.write(image);
+    });
 }
 
 // The reader refuses pictures above a global allocation limit (128 MB by

@@ -6,9 +6,8 @@ class QImage;
 
 namespace lanqi {
 
-// Both writers go through a temporary file that replaces the target only
-// once it is complete, so a failed write never leaves a truncated picture
-// (and never destroys the previous one).
+// Both writers save through saveFile: a failed write (a full disk, an I/O
+// error) never leaves a truncated picture and never destroys the previous one.
 
 // Writes the picture as a BMP file; true when the file is in place.
 bool saveBmp(const QImage& image, const QString& path);

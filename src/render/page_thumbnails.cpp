@@ -1,12 +1,13 @@
 #include "render/page_thumbnails.h"
 
+#include "core/savefile.h"
+
 #include "core/datafile.h"
 #include "render/render_window.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace lanqi {
@@ -124,9 +125,8 @@ void PageThumbnails::onCaptured(const QImage &image)
     const QImage picture = thumbnailOf(image, job.box);
     // Kept only once complete, so a picture on disk is always a whole one.
     QDir().mkpath(folder());
-    QSaveFile file(folder() + u'/' + job.key + QStringLiteral(".png"));
-    if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG"))
-        file.commit();
+    saveFile(folder() + u'/' + job.key + QStringLiteral(".png"),
+             [&picture](QIODevice &device) { return picture.save(&device, "PNG"); });
     finishJob(picture);
 }
 

@@ -1,10 +1,16 @@
 // lanqi-cli over the program's own descriptors: listings, generation, data
 // files and exit codes.
 #include "core/datafile.h"
+#include "core/savefile.h"
 #include "core/textcodec.h"
+#include "engine/engine.h"
+#include "engine/registry.h"
+#include "support/fullfs.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,6 +143,63 @@ private Q_SLOTS:
         for (const char *word : {"modules", "template", "generate", "preview", "export", "count-lines", "render"})
             QVERIFY2(help.out.contains(QString::fromLatin1(word)), word);
         QCOMPARE(cli({QStringLiteral("--version")}).out.trimmed(), QStringLiteral("lanqi-cli 1.0.6"));
+    }
+
+    void exportOverAFileOnAFullDisk_failsAndLeavesItAsItWas()
+    {
+        // A full 64 KiB tmpfs when this test may mount one; otherwise a file
+        // size limit on the command, under which its write stops short.
+        lanqi::test::SmallFileSystem fs;
+        QTemporaryDir dir;
+        const QByteArray old = "old\r\n";
+        QProcess p;
+        QString target;
+        if (fs.mounted()) {
+            QVERIFY(fs.put(QStringLiteral("existing.clc"), old));
+            fs.fill();
+            target = fs.path(QStringLiteral("existing.clc"));
+        } else {
+            target = dir.filePath(QStringLiteral("existing.clc"));
+            QVERIFY(lanqi::saveFile(target, old));
+            lanqi::test::limitChildFileSize(p, 64);
+        }
+        p.start(QStringLiteral(LANQI_CLI), {QStringLiteral("export"), QStringLiteral("top9"), QStringLiteral("-o"), target});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("无法写入文件")));
+        QCOMPARE(lanqi::test::fileBytes(target), old);
+    }
+
+    void hostileDataFiles_areStoppedQuickly()
+    {
+        QTemporaryDir dir;
+        const lanqi::Module &m = *lanqi::findModule(QStringLiteral("groupbuy"));
+        // Every field holds twenty copies of the next step's placeholder, so each
+        // step would make the code twenty times longer.
+        lanqi::Values values = lanqi::defaultValues(m);
+        for (qsizetype i = 0; i + 1 < m.steps.size(); ++i)
+            values.insert(m.steps.at(i).field, m.steps.at(i + 1).search.repeated(20));
+        const QString runaway = dir.filePath(QStringLiteral("runaway.clc"));
+        QVERIFY(lanqi::writeDataFile(runaway, lanqi::exportLines(m, values)));
+        QVERIFY(QFileInfo(runaway).size() < 4096);
+        QElapsedTimer clock;
+        clock.start();
+        const Run r = cli({QStringLiteral("generate"), QStringLiteral("groupbuy"), runaway});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.startsWith(QStringLiteral("生成的代码过大")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+
+        // 1 GiB that starts with the module's own eight lines is refused unread.
+        const QString huge = dir.filePath(QStringLiteral("huge.clc"));
+        QVERIFY(lanqi::writeDataFile(huge, lanqi::exportLines(m, lanqi::defaultValues(m))));
+        QVERIFY(QFile::resize(huge, qint64(1) << 30));
+        clock.restart();
+        const Run refused = cli({QStringLiteral("generate"), QStringLiteral("groupbuy"), huge});
+        QCOMPARE(refused.code, 1);
+        QCOMPARE(refused.err.trimmed(), m.refusal);
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 

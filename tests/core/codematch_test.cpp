@@ -18,7 +18,7 @@ QString generate(const QString &templ, const QList<PatternStep> &steps, const QH
     QList<Replacement> r;
     for (const auto &s : steps)
         r.append({s.search, s.field.isEmpty() ? s.fixed : values.value(s.field)});
-    return substitute(templ, r);
+    return substitute(templ, r).value_or(QString());
 }
 
 CodeMatch match(const QString &templ, const QList<PatternStep> &steps, const QString &code)

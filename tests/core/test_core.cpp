@@ -34,6 +34,26 @@ TEST(Substitution, StepsRunInOrderOverTheWholeText)
         EXPECT_EQ(substitute(c.text, c.steps), c.expected) << c.name;
 }
 
+TEST(Substitution, ValuesThatMultiplyTheTextStopAtTheCap)
+{
+    // Each value holds ten copies of the next step's placeholder: eight steps
+    // would make the text 10^8 times longer.
+    QList<Replacement> steps;
+    for (int i = 0; i < 8; ++i)
+        steps.append({QStringLiteral("[第%1项]").arg(i), QStringLiteral("[第%1项]").arg(i + 1).repeated(10)});
+    EXPECT_FALSE(substitute(QStringLiteral("<p>[第0项]</p>").repeated(40), steps).has_value());
+
+    // Exactly at the limit is allowed; one character more is not, and the text
+    // is then left as it was.
+    QString text = QStringLiteral("a-a");
+    EXPECT_TRUE(replaceAll(text, QStringLiteral("a"), QStringLiteral("xyz"), 7));
+    EXPECT_EQ(text, QStringLiteral("xyz-xyz"));
+    EXPECT_FALSE(replaceAll(text, QStringLiteral("-"), QStringLiteral("--"), 7));
+    EXPECT_EQ(text, QStringLiteral("xyz-xyz"));
+    EXPECT_TRUE(replaceAll(text, QStringLiteral("xyz"), QString(), 7));
+    EXPECT_EQ(text, QStringLiteral("-"));
+}
+
 class LineFiles : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -63,10 +83,15 @@ TEST_F(LineFiles, CountAndImportAgreeOnEveryTerminator)
         {"a\r\n\r\n", {"a", ""}},         // a blank line before the final CR LF counts
         {"\r\n", {""}},
         {"a\r\r\nb", {"a", "", "b"}},
+        // A stray lead byte at the very end is kept as U+FFFD, not lost with
+        // its line.
+        {"a\r\n\x81", {"a", QStringLiteral("\uFFFD")}},
+        {"a\r\nb\x81\x30\x81", {"a", QStringLiteral("b\uFFFD0\uFFFD")}},
     };
     for (const auto &c : cases) {
         const QString path = write(c.bytes);
         EXPECT_EQ(CountLines(path), c.lines.size()) << c.bytes.toStdString();
+        EXPECT_EQ(CountLines(c.bytes), c.lines.size()) << c.bytes.toStdString();
         const auto read = readDataFile(path);
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(*read, c.lines) << c.bytes.toStdString();
@@ -79,6 +104,28 @@ TEST_F(LineFiles, HugeFileIsCountedWithoutWrapping)
     const QString path = write(QByteArray("x\r\n").repeated(65536 + 34));
     EXPECT_EQ(CountLines(path), 65570);
     EXPECT_EQ(CountLines(dir.filePath(QStringLiteral("missing.clc"))), -1);
+    // The file is read in pieces: a CR LF split between two of them is one end.
+    for (int at = 65533; at <= 65537; ++at)
+        EXPECT_EQ(CountLines(write(QByteArray(at, 'x') + "\r\ny")), 2) << at;
+}
+
+TEST_F(LineFiles, DataFileAboveTheCapIsRefusedUnread)
+{
+    // A long value fits: two million characters on one line.
+    const QString big = QString(2'000'000, u'长');
+    EXPECT_EQ(readDataFile(write(encodeGb18030(big) + "\r\n")).value(), QStringList{big});
+
+    QByteArray bytes;
+    const QString huge = write("a\r\nb\r\n");
+    ASSERT_TRUE(QFile::resize(huge, MaxDataFileBytes + 1)); // sparse: nothing to write
+    EXPECT_EQ(readDataFileBytes(huge, &bytes), DataFileRead::TooLarge);
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_FALSE(readDataFile(huge).has_value());
+    ASSERT_TRUE(QFile::resize(huge, MaxDataFileBytes));
+    EXPECT_EQ(readDataFileBytes(huge, &bytes), DataFileRead::Ok);
+    EXPECT_EQ(bytes.size(), MaxDataFileBytes);
+    // A device with no size is read no further than the cap.
+    EXPECT_EQ(readDataFileBytes(QStringLiteral("/dev/zero"), &bytes), DataFileRead::TooLarge);
 }
 
 TEST_F(LineFiles, DataFileRoundTripKeepsTextOutsideGbk)
@@ -133,6 +180,8 @@ TEST(Colour, CHex)
     EXPECT_EQ(CHex(QString()).value(), 0);
     EXPECT_EQ(CHex(QStringLiteral("FFFFFF")).value(), 16777215);
     EXPECT_FALSE(CHex(QStringLiteral("1G")).has_value());
+    // Weights past 16^255 overflow: an error, not a sum of infinities.
+    EXPECT_FALSE(CHex(QString(300, u'0') + u'1').has_value());
 }
 
 TEST(Colour, DecimalBoxTextThatIsNoUsableColourIsRejected)

@@ -238,6 +238,45 @@ private Q_SLOTS:
         QCOMPARE(page.values(), before);
         QVERIFY(dialogs.messages().isEmpty());
     }
+
+    void longValues_comeBackWholeOnExport()
+    {
+        // Far past the 32767 characters a single-line box takes by default.
+        test::Sandbox sandbox;
+        test::ScriptedDialogs dialogs;
+        const Module &m = *findModule(QStringLiteral("switch3"));
+        ModulePage page(m);
+        QVERIFY(page.findChild<QLineEdit *>(QStringLiteral("Text14(0)")));
+        const QString file = sandbox.path(QStringLiteral("long.clc"));
+        QStringList lines = exportLines(m, defaultValues(m));
+        lines[0] = QStringLiteral("https://shop.example/").leftJustified(2'000'000, u'长');
+        lines[32] = QString(40'000, u'9'); // a colour box: no colour, kept as read
+        QVERIFY(writeDataFile(file, lines));
+        dialogs.files.push_back(file);
+        page.runAction(3); // import
+        const QString again = sandbox.path(QStringLiteral("again.clc"));
+        dialogs.files.push_back(again);
+        page.runAction(4); // export
+        QVERIFY(dialogs.messages().isEmpty());
+        QCOMPARE(readDataFile(again).value(), lines);
+    }
+
+    void runawaySubstitution_stopsWithAMessage()
+    {
+        // Each field holds twenty copies of the next step's placeholder: every
+        // step would make the code twenty times longer.
+        test::ScriptedDialogs dialogs;
+        const Module &m = *findModule(QStringLiteral("groupbuy"));
+        ModulePage page(m);
+        for (qsizetype i = 0; i + 1 < m.steps.size(); ++i)
+            page.setText(m.steps.at(i).field, m.steps.at(i + 1).search.repeated(20));
+        page.runAction(1); // generate
+        QCOMPARE(dialogs.shown.size(), 1);
+        QCOMPARE(dialogs.shown.first().title, QStringLiteral("温馨提示！"));
+        QVERIFY(dialogs.shown.first().text.startsWith(QStringLiteral("生成的代码过大")));
+        QCOMPARE(page.text(m.codeBox), m.codeBoxInitial);
+        QVERIFY(!page.button(2)->isEnabled()); // copy stays off
+    }
 };
 
 int main(int argc, char *argv[])

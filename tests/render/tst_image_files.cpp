@@ -1,8 +1,10 @@
 #include "render/image_files.h"
+#include "support/fullfs.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <memory>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void failedConversionLeavesTargetAlone_data();
     void failedConversionLeavesTargetAlone();
     void pictureAboveReaderLimitConverts();
+    void writeFailureLeavesPicturesAlone_data();
+    void writeFailureLeavesPicturesAlone();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -115,6 +119,44 @@ void ImageFilesTest::pictureAboveReaderLimitConverts()
     QVERIFY(BmpFileToJpg(path("tall.bmp"), path("tall.jpg"), 80));
     QCOMPARE(QImageReader(path("tall.jpg")).size(), QSize(752, 46000));
     QCOMPARE(QImageReader::allocationLimit(), limitBefore);
+}
+
+void ImageFilesTest::writeFailureLeavesPicturesAlone_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("full disk") << true;  // every write fails
+    QTest::newRow("short write") << false; // the first write stops short
+}
+
+void ImageFilesTest::writeFailureLeavesPicturesAlone()
+{
+    QFETCH(bool, fullDisk);
+    // Small pictures: their bytes wait in a write buffer until the very end.
+    QVERIFY(saveBmp(noisyImage(8, 8), path("src.bmp")));
+    test::SmallFileSystem fs;
+    if (fullDisk && !fs.mounted())
+        QSKIP("mounting a small tmpfs needs root");
+    const auto target = [&](const char* name) { return fullDisk ? fs.path(name) : path(name); };
+    const QByteArray old = "old picture";
+    for (const char* name : {"old.bmp", "old.jpg"}) {
+        QFile f(target(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    std::unique_ptr<test::FileSizeLimit> limit;
+    if (fullDisk)
+        fs.fill();
+    else
+        limit = std::make_unique<test::FileSizeLimit>(64);
+    const bool bmpSaved = saveBmp(noisyImage(8, 8), target("old.bmp"));
+    const bool jpgSaved = BmpFileToJpg(path("src.bmp"), target("old.jpg"), 80);
+    limit.reset();
+    QVERIFY(!bmpSaved);
+    QVERIFY(!jpgSaved);
+    QCOMPARE(test::fileBytes(target("old.bmp")), old);
+    QCOMPARE(test::fileBytes(target("old.jpg")), old);
+    if (fullDisk)
+        QCOMPARE(fs.entries(), (QStringList{"filler", "old.bmp", "old.jpg"}));
 }
 
 QTEST_GUILESS_MAIN(ImageFilesTest)

@@ -1,6 +1,7 @@
 // 全屏轮播 样式一: four screen-wide pictures sliding in a band centred on the
 // page column, with a thumbnail strip over its lower edge.
 #include "core/substitution.h"
+#include "engine/engine.h"
 #include "framework/modulepage.h"
 #include "modules/common/standard.h"
 #include "engine/registry.h"
@@ -54,7 +55,8 @@ Outcome checkedSubstitution(const Module &, const Values &values, QString text)
         const QString value = values.value(c.box);
         if (value.isEmpty())
             return Outcome{text, c.message, Title};
-        replaceAll(text, c.search, value);
+        if (!replaceAll(text, c.search, value))
+            return codeTooLarge();
     }
     return Outcome{text, {}, {}};
 }
