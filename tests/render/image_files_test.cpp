@@ -160,4 +160,4 @@ void ImageFilesTest::writeFailureLeavesPicturesAlone()
 }
 
 QTEST_GUILESS_MAIN(ImageFilesTest)
-#include "tst_image_files.moc"
+#include "image_files_test.moc"

@@ -289,4 +289,4 @@ int main(int argc, char** argv)
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_render_window.moc"
+#include "render_window_test.moc"
