@@ -6,11 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+# The suite is built with warnings as errors, as CI builds it.
+CMAKE_ARGS="-DLANQI_WERROR=ON ${CMAKE_ARGS:-}" bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 LANG=C.UTF-8
 (cd build && ctest --output-on-failure -j "${TEST_JOBS:-2}")
 if [ "${SANITIZE:-1}" != 0 ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANQI_SANITIZE=ON
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLANQI_SANITIZE=ON -DLANQI_WERROR=ON
   ninja -C build-asan
   (cd build-asan && ctest --output-on-failure -j "${TEST_JOBS:-2}")
 fi

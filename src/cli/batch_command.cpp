@@ -1,4 +1,5 @@
 #include "cli/batch_command.h"
+#include "cli/output.h"
 
 #include "core/savefile.h"
 
@@ -28,19 +29,6 @@ namespace {
 
 const QString Usage = QStringLiteral("用法：lanqi-cli batch ID TABLE -o DIR [--render] [--quality N]");
 
-void put(const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
-int fail(int code, const QString &message)
-{
-    put(message + u'\n');
-    return code;
-}
-
 // The progress line is rewritten in place; whatever is said between two of
 // its versions goes on a line of its own.
 class Progress {
@@ -53,7 +41,7 @@ public:
 
     void say(const QString &line)
     {
-        put(u'\r' + line.leftJustified(m_shown) + u'\n');
+        put(stderr, u'\r' + line.leftJustified(m_shown) + u'\n');
         m_shown = 0;
     }
 
@@ -64,11 +52,11 @@ public:
                                  .arg(rows)
                                  .arg(m_total)
                                  .arg(rows / seconds, 0, 'f', 1);
-        put(u'\r' + line.leftJustified(m_shown));
+        put(stderr, u'\r' + line.leftJustified(m_shown));
         m_shown = int(line.size());
     }
 
-    void finish() { put(QStringLiteral("\n")); }
+    void finish() { put(stderr, QStringLiteral("\n")); }
     double seconds() const { return m_clock.elapsed() / 1000.0; }
 
 private:
@@ -127,9 +115,10 @@ int runBatch(int argc, char *argv[], const QStringList &positional, const QStrin
     if (args.size() > 3)
         return fail(2, QStringLiteral("多余的参数：%1").arg(args.mid(3).join(u' ')));
     const QString id = args.at(1);
-    const Module *m = findModule(id);
+    int code = 0;
+    const Module *m = knownModule(id, code);
     if (!m)
-        return fail(2, QStringLiteral("未知的模块：%1。用 lanqi-cli modules 查看可用的模块。").arg(id));
+        return code;
     if (m->lines.isEmpty())
         return fail(2, QStringLiteral("模块 %1 没有数据文件，不能批量生成。").arg(id));
     if (render && !m->renderPage)
@@ -189,7 +178,7 @@ int runBatch(int argc, char *argv[], const QStringList &positional, const QStrin
         progress.done(i + 1);
     }
     progress.finish();
-    put(QStringLiteral("%1 行已生成到 %2，%3 行失败，用时 %4 秒。\n")
+    put(stderr, QStringLiteral("%1 行已生成到 %2，%3 行失败，用时 %4 秒。\n")
             .arg(QString::number(total - failed), QDir::toNativeSeparators(output), QString::number(failed),
                  QString::number(progress.seconds(), 'f', 1)));
     return failed > 0 ? 1 : 0;

@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/output.h"
 
 #include "cli/package_command.h"
 #include "cli/net_commands.h"
@@ -19,19 +20,6 @@
 namespace lanqi::cli {
 
 namespace {
-
-void put(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-int fail(int code, const QString &message)
-{
-    put(stderr, message + u'\n');
-    return code;
-}
 
 struct Parsed {
     QStringList positional;
@@ -105,10 +93,7 @@ const Module *moduleArg(const Parsed &p, int &code)
         code = fail(2, QStringLiteral("缺少模块名。用 lanqi-cli modules 查看可用的模块。"));
         return nullptr;
     }
-    const Module *m = findModule(p.positional.at(1));
-    if (!m)
-        code = fail(2, QStringLiteral("未知的模块：%1。用 lanqi-cli modules 查看可用的模块。").arg(p.positional.at(1)));
-    return m;
+    return knownModule(p.positional.at(1), code);
 }
 
 } // namespace

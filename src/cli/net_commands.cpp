@@ -1,4 +1,5 @@
 #include "cli/net_commands.h"
+#include "cli/output.h"
 
 #include "net/smartfill.h"
 #include "net/updatecheck.h"
@@ -9,19 +10,6 @@
 namespace lanqi::cli {
 
 namespace {
-
-void put(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-int fail(int code, const QString &message)
-{
-    put(stderr, message + u'\n');
-    return code;
-}
 
 // The same fill as the "智能填写" button; one line per field found, so the
 // markers can be checked against a page by hand.

@@ -1,4 +1,5 @@
 #include "cli/package_command.h"
+#include "cli/output.h"
 
 #include "crypto/authoring.h"
 #include "crypto/package.h"
@@ -12,14 +13,6 @@
 namespace lanqi::cli {
 
 namespace {
-
-int fail(int code, const QString &message)
-{
-    const QByteArray bytes = (message + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-    return code;
-}
 
 // The input file, or an exit code with its message. Templates and packages
 // alike are refused above the loader's cap before they are read.

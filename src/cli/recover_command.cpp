@@ -1,4 +1,5 @@
 #include "cli/recover_command.h"
+#include "cli/output.h"
 
 #include "core/datafile.h"
 #include "core/textcodec.h"
@@ -12,23 +13,6 @@
 
 namespace lanqi::cli {
 
-namespace {
-
-void complain(const QString &message)
-{
-    const QByteArray bytes = (message + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
-int fail(int code, const QString &message)
-{
-    complain(message);
-    return code;
-}
-
-} // namespace
-
 int runRecover(const QStringList &positional, const QString &output)
 {
     if (positional.size() < 3)
@@ -36,9 +20,10 @@ int runRecover(const QStringList &positional, const QString &output)
     if (positional.size() > 3)
         return fail(2, QStringLiteral("多余的参数：%1").arg(positional.mid(3).join(u' ')));
     const QString id = positional.at(1);
-    const Module *m = findModule(id);
+    int code = 0;
+    const Module *m = knownModule(id, code);
     if (!m)
-        return fail(2, QStringLiteral("未知的模块：%1。用 lanqi-cli modules 查看可用的模块。").arg(id));
+        return code;
     if (m->lines.isEmpty())
         return fail(2, QStringLiteral("模块 %1 没有数据文件，无法从代码恢复。").arg(id));
     if (output.isEmpty())
@@ -56,7 +41,7 @@ int runRecover(const QStringList &positional, const QString &output)
     const QStringList lines = exportLines(*m, r.values);
     for (qsizetype k = 0; k < lines.size(); ++k)
         if (lines.at(k).contains(u'\r') || lines.at(k).contains(u'\n'))
-            complain(QStringLiteral("注意：字段%1含有换行，这个数据文件在程序中导入时会被拒绝。")
+            put(stderr, QStringLiteral("注意：字段%1含有换行，这个数据文件在程序中导入时会被拒绝。")
                          .arg(describeField(*m, m->lines.at(k))));
     if (!writeDataFile(output, lines))
         return fail(2, QStringLiteral("无法写入文件：%1").arg(output));

@@ -1,4 +1,5 @@
 #include "cli/render_command.h"
+#include "cli/output.h"
 
 #include "core/datafile.h"
 #include "core/workfolder.h"
@@ -19,18 +20,6 @@
 
 namespace lanqi::cli {
 
-namespace {
-
-int fail(int code, const QString &message)
-{
-    const QByteArray bytes = (message + u'\n').toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-    return code;
-}
-
-} // namespace
-
 // The browser needs a display; without one (a server, a build machine) it
 // draws into memory instead.
 void chooseHeadlessPlatform()
@@ -50,9 +39,10 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
     if (positional.size() > 3)
         return fail(2, QStringLiteral("多余的参数：%1").arg(positional.mid(3).join(u' ')));
     const QString id = positional.at(1);
-    const Module *m = findModule(id);
+    int code = 0;
+    const Module *m = knownModule(id, code);
     if (!m)
-        return fail(2, QStringLiteral("未知的模块：%1。用 lanqi-cli modules 查看可用的模块。").arg(id));
+        return code;
     if (!m->renderPage)
         return fail(2, QStringLiteral("模块 %1 不能渲染成图片。可渲染的模块：desc1、sizechart。").arg(id));
     if (output.isEmpty())

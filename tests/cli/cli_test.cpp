@@ -142,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(help.code, 0);
         for (const char *word : {"modules", "template", "generate", "preview", "export", "count-lines", "render"})
             QVERIFY2(help.out.contains(QString::fromLatin1(word)), word);
-        QCOMPARE(cli({QStringLiteral("--version")}).out.trimmed(), QStringLiteral("lanqi-cli 1.0.6"));
+        QCOMPARE(cli({QStringLiteral("--version")}).out.trimmed(), QStringLiteral("lanqi-cli " LANQI_VERSION));
     }
 
     void exportOverAFileOnAFullDisk_failsAndLeavesItAsItWas()

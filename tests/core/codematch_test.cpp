@@ -197,6 +197,6 @@ TEST(CodeMatch, AMegabyteOfHostileCodeIsAnsweredInTime)
         clock.start();
         const CodeMatch m = matchCode(pattern, code);
         EXPECT_NE(m.status, Status::Matched);
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), 1000 * LANQI_TIME_FACTOR);
     }
 }

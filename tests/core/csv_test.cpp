@@ -77,6 +77,6 @@ TEST(Csv, HostileTextIsReadInOnePass)
         QElapsedTimer clock;
         clock.start();
         parseCsv(text);
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), 3000 * LANQI_TIME_FACTOR); // a reading quadratic in the length would take hours
     }
 }

@@ -324,7 +324,8 @@ private:
                     return server.requests.at(i).target;
             return QString();
         };
-        QTest::qWaitFor([&] { return !find().isEmpty(); }, 15000);
+        // An empty target tells the caller that nothing was saved in time.
+        (void)QTest::qWaitFor([&] { return !find().isEmpty(); }, 15000);
         return find();
     }
 

@@ -278,7 +278,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("version"); // of the archive on the page; empty: none; "down": no server
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
-        QTest::newRow("up to date") << "1.0.6" << "已经是最新版本了哦！" << "恭喜";
+        QTest::newRow("up to date") << LANQI_VERSION << "已经是最新版本了哦！" << "恭喜";
         QTest::newRow("no archive") << "" << "暂无可更新版本！" << "提示！";
         QTest::newRow("server down, warning only") << "down" << "连接服务器失败，请检查网络或稍候再试！" << "提示!";
     }

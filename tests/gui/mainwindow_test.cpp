@@ -6,6 +6,7 @@
 #include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -37,30 +38,26 @@ public:
 };
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
 private Q_SLOTS:
+    // Closing the window must not end the test run.
+    void initTestCase() { qApp->setQuitOnLastWindowClosed(false); }
     void init()
     {
-        sandbox = std::make_unique<test::Sandbox>();
-        dialogs = std::make_unique<test::ScriptedDialogs>();
-        window = std::make_unique<MainWindow>();
-        window->show();
+        openWindow();
     }
     void cleanup()
     {
-        window.reset();
-        closePreviewWindows();
-        dialogs.reset();
-        sandbox.reset();
+        closeWindow();
     }
 
     void startUp_showsCatalogueVersionAndScratchPages()
     {
-        QCOMPARE(window->windowTitle(), QStringLiteral("岚栖淘宝装修助手1.0.6"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("岚栖淘宝装修助手" LANQI_VERSION));
         QCOMPARE(window->size(), QSize(992, 680));
-        QCOMPARE(MainWindow::trayTip(), QStringLiteral("岚栖淘宝装修助手:1.0.6"));
-        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label26(3)"))->text(), QStringLiteral("1.0.6"));
+        QCOMPARE(MainWindow::trayTip(), QStringLiteral("岚栖淘宝装修助手:" LANQI_VERSION));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label26(3)"))->text(), QStringLiteral(LANQI_VERSION));
         auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
         QCOMPARE(tabs->count(), 12);
         QCOMPARE(tabs->tabText(7), QStringLiteral("产品展示"));
@@ -187,20 +184,8 @@ private Q_SLOTS:
             target->removeEventFilter(&recorder);
         }
     }
-
-private:
-    std::unique_ptr<test::Sandbox> sandbox;
-    std::unique_ptr<test::ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    MainWindowTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(MainWindowTest)
 
 #include "mainwindow_test.moc"

@@ -11,6 +11,7 @@
 #include "modules/other/combo.h"
 #include "net/smartfill.h"
 #include "support/loopbackhttp.h"
+#include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -75,28 +76,23 @@ QByteArray dataFile(const QStringList &lines)
 
 } // namespace
 
-class ComboTest : public QObject {
+class ComboTest : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
     void init()
     {
-        sandbox = std::make_unique<test::Sandbox>();
-        dialogs = std::make_unique<test::ScriptedDialogs>();
-        // Loopback addresses stand in for the marketplace.
-        Settings::setText(keys::MarketDomain, QStringLiteral("127.0.0.1"));
-        Settings::setText(keys::SmartFillTimeoutMs, QStringLiteral("5000"));
-        window = std::make_unique<MainWindow>();
-        window->show();
+        openWindow([] {
+            // Loopback addresses stand in for the marketplace.
+            Settings::setText(keys::MarketDomain, QStringLiteral("127.0.0.1"));
+            Settings::setText(keys::SmartFillTimeoutMs, QStringLiteral("5000"));
+        });
         page = window->modulePage(QStringLiteral("combo"));
         QVERIFY(page);
     }
     void cleanup()
     {
-        window.reset();
-        closePreviewWindows();
-        dialogs.reset();
-        sandbox.reset();
+        closeWindow();
     }
 
     void selectPage_opensTheModuleAndPreviewsIt()
@@ -522,18 +518,9 @@ private:
     QLineEdit *lineBox(int i) const { return window->findChild<QLineEdit *>(box(i)); }
     QPlainTextEdit *codeBox() const { return window->findChild<QPlainTextEdit *>(box(0)); }
 
-    std::unique_ptr<test::Sandbox> sandbox;
-    std::unique_ptr<test::ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
     ModulePage *page = nullptr;
 };
 
-int main(int argc, char **argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    ComboTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(ComboTest)
 
 #include "combo_test.moc"

@@ -7,6 +7,7 @@
 #include "framework/previewwindow.h"
 #include "modules/other/codedebugger.h"
 #include "modules/other/otherkeys.h"
+#include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -32,25 +33,19 @@ bool writeRaw(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class DebuggerTest : public QObject {
+class DebuggerTest : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<test::Sandbox>();
-        dialogs = std::make_unique<test::ScriptedDialogs>();
-        window = std::make_unique<MainWindow>();
-        window->show();
+        openWindow();
         window->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(11);
         debugger = qobject_cast<CodeDebugger *>(window->catalogue()->widgetPage(QStringLiteral("debugger")));
         QVERIFY(debugger);
     }
     void cleanup()
     {
-        window.reset();
-        closePreviewWindows();
-        dialogs.reset();
-        sandbox.reset();
+        closeWindow();
     }
 
     void startsWithTheNoteAndAnIdleGrabButton()
@@ -254,18 +249,9 @@ private:
         return window->findChild<QPushButton *>(QStringLiteral("Command13(%1)").arg(i));
     }
 
-    std::unique_ptr<test::Sandbox> sandbox;
-    std::unique_ptr<test::ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
     CodeDebugger *debugger = nullptr;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    DebuggerTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(DebuggerTest)
 
 #include "debugger_test.moc"

@@ -13,6 +13,7 @@
 #include "framework/colourpair.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -71,24 +72,18 @@ public Q_SLOTS:
 
 } // namespace
 
-class DiyTest : public QObject {
+class DiyTest : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<test::Sandbox>();
-        dialogs = std::make_unique<test::ScriptedDialogs>();
-        window = std::make_unique<MainWindow>();
-        window->show();
+        openWindow();
         page = window->modulePage(QStringLiteral("diy"));
         QVERIFY(page);
     }
     void cleanup()
     {
-        window.reset();
-        closePreviewWindows();
-        dialogs.reset();
-        sandbox.reset();
+        closeWindow();
     }
 
     void startState_nothingLoaded()
@@ -439,18 +434,9 @@ private:
         QCOMPARE(covers(), 16 - products - (s.any() ? 1 : 0));
     }
 
-    std::unique_ptr<test::Sandbox> sandbox;
-    std::unique_ptr<test::ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
     ModulePage *page = nullptr;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    DiyTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(DiyTest)
 
 #include "diy_test.moc"

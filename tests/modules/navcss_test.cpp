@@ -8,6 +8,7 @@
 #include "engine/registry.h"
 #include "framework/colourpair.h"
 #include "framework/modulepage.h"
+#include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -56,21 +57,16 @@ bool writeRaw(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class NavCssTest : public QObject {
+class NavCssTest : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<test::Sandbox>();
-        dialogs = std::make_unique<test::ScriptedDialogs>();
-        window = std::make_unique<MainWindow>();
-        window->show();
+        openWindow();
     }
     void cleanup()
     {
-        window.reset();
-        dialogs.reset();
-        sandbox.reset();
+        closeWindow();
     }
 
     void styleSheet_withTheDefaultColours()
@@ -272,17 +268,8 @@ private:
     QTabWidget *tabs() const { return window->findChild<QTabWidget *>(QStringLiteral("SSTab1")); }
     QPushButton *button(const QString &name) const { return window->findChild<QPushButton *>(name); }
 
-    std::unique_ptr<test::Sandbox> sandbox;
-    std::unique_ptr<test::ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    NavCssTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(NavCssTest)
 
 #include "navcss_test.moc"

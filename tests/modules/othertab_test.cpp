@@ -9,6 +9,7 @@
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "modules/other/otherkeys.h"
+#include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -39,23 +40,17 @@ public Q_SLOTS:
 
 } // namespace
 
-class OtherTabTest : public QObject {
+class OtherTabTest : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<test::Sandbox>();
-        dialogs = std::make_unique<test::ScriptedDialogs>();
-        window = std::make_unique<MainWindow>();
-        window->show();
+        openWindow();
         window->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(9);
     }
     void cleanup()
     {
-        window.reset();
-        closePreviewWindows();
-        dialogs.reset();
-        sandbox.reset();
+        closeWindow();
     }
 
     void tabs_holdTheThreeModulesInOrder()
@@ -287,17 +282,8 @@ private:
         return f.open(QIODevice::ReadOnly) ? decodeGb18030(f.readAll()) : QString();
     }
 
-    std::unique_ptr<test::Sandbox> sandbox;
-    std::unique_ptr<test::ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    OtherTabTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(OtherTabTest)
 
 #include "othertab_test.moc"

@@ -333,7 +333,7 @@ private Q_SLOTS:
             clock.start();
             const Recovery r = recover(top9, text);
             QVERIFY(!r.ok());
-            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY2(clock.elapsed() < 1000 * LANQI_TIME_FACTOR, qPrintable(QString::number(clock.elapsed())));
         }
     }
 };

@@ -10,6 +10,7 @@
 #include "framework/colourpair.h"
 #include "framework/modulepage.h"
 #include "modules/common/numerals.h"
+#include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -81,24 +82,19 @@ public:
 
 } // namespace
 
-class ServiceTest : public QObject {
+class ServiceTest : public QObject, protected test::MainWindowFixture<RecordingDialogs> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<test::Sandbox>();
-        dialogs = std::make_unique<RecordingDialogs>();
-        window = std::make_unique<MainWindow>();
-        window->show();
+        openWindow();
         panel = findModule(QStringLiteral("service"));
         wangwang = findModule(QStringLiteral("wangwang"));
         QVERIFY(panel && wangwang);
     }
     void cleanup()
     {
-        window.reset();
-        dialogs.reset();
-        sandbox.reset();
+        closeWindow();
     }
 
     void templates_holdTheirPlaceholders()
@@ -505,19 +501,10 @@ private:
         return page;
     }
 
-    std::unique_ptr<test::Sandbox> sandbox;
-    std::unique_ptr<RecordingDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
     const Module *panel = nullptr;
     const Module *wangwang = nullptr;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    ServiceTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(ServiceTest)
 
 #include "service_test.moc"

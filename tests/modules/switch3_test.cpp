@@ -6,6 +6,7 @@
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "engine/registry.h"
+#include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -46,24 +47,18 @@ bool writeRaw(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class Switch3Test : public QObject {
+class Switch3Test : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
 private Q_SLOTS:
     void init()
     {
-        sandbox = std::make_unique<test::Sandbox>();
-        dialogs = std::make_unique<test::ScriptedDialogs>();
-        window = std::make_unique<MainWindow>();
-        window->show();
+        openWindow();
         page = window->modulePage(QStringLiteral("switch3"));
         QVERIFY(page);
     }
     void cleanup()
     {
-        window.reset();
-        closePreviewWindows();
-        dialogs.reset();
-        sandbox.reset();
+        closeWindow();
     }
 
     void selectPage_previewsTheModuleInForm3()
@@ -249,18 +244,9 @@ private:
     QPlainTextEdit *codeBox() const { return window->findChild<QPlainTextEdit *>(QStringLiteral("RichTextBox2(2)")); }
     QLabel *swatch(int i) const { return window->findChild<QLabel *>(QStringLiteral("Label30(%1)").arg(i)); }
 
-    std::unique_ptr<test::Sandbox> sandbox;
-    std::unique_ptr<test::ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
     ModulePage *page = nullptr;
 };
 
-int main(int argc, char **argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    Switch3Test t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(Switch3Test)
 
 #include "switch3_test.moc"

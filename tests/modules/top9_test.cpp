@@ -9,6 +9,7 @@
 #include "modules/common/download.h"
 #include "modules/common/numerals.h"
 #include "engine/registry.h"
+#include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
 #include <array>
@@ -113,7 +114,7 @@ QStringList placeholders()
 
 } // namespace
 
-class Top9Test : public QObject {
+class Top9Test : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase()
@@ -123,19 +124,13 @@ private Q_SLOTS:
     }
     void init()
     {
-        sandbox = std::make_unique<test::Sandbox>();
-        dialogs = std::make_unique<test::ScriptedDialogs>();
-        window = std::make_unique<MainWindow>();
-        window->show();
+        openWindow();
         page = window->modulePage(QStringLiteral("top9"));
         QVERIFY(page);
     }
     void cleanup()
     {
-        window.reset();
-        closePreviewWindows();
-        dialogs.reset();
-        sandbox.reset();
+        closeWindow();
     }
 
     void page_startsWithTheTabsButtonsAndDefaults()
@@ -429,18 +424,9 @@ private:
     }
     QPlainTextEdit *codeBox() const { return window->findChild<QPlainTextEdit *>(QStringLiteral("RichTextBox3(0)")); }
 
-    std::unique_ptr<test::Sandbox> sandbox;
-    std::unique_ptr<test::ScriptedDialogs> dialogs;
-    std::unique_ptr<MainWindow> window;
     ModulePage *page = nullptr;
 };
 
-int main(int argc, char **argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    Top9Test t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(Top9Test)
 
 #include "top9_test.moc"

@@ -21,6 +21,39 @@ Field colourField(const QString &label, const QString &decimal, const QString &h
     return f;
 }
 
+Field lineField(const QString &name, const QString &label, const QString &value, int group)
+{
+    Field f;
+    f.name = name;
+    f.label = label;
+    f.defaultText = value;
+    f.group = group;
+    return f;
+}
+
+Field hiddenField(const QString &name, const QString &value)
+{
+    Field f;
+    f.name = name;
+    f.defaultText = value;
+    f.kind = FieldKind::Hidden;
+    return f;
+}
+
+Field optionsField(const QString &name, const QStringList &captions, const QStringList &optionNames,
+                   const QStringList &values, int group)
+{
+    Field f;
+    f.name = name;
+    f.kind = FieldKind::Choice;
+    f.choiceStyle = ChoiceStyle::Options;
+    f.items = captions;
+    f.optionNames = optionNames;
+    f.choiceValues = values;
+    f.group = group;
+    return f;
+}
+
 QString quoted(const QString &placeholder) { return u'"' + placeholder + u'"'; }
 
 QString refusalFor(const QString &dataName)

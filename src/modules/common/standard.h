@@ -6,6 +6,14 @@
 
 namespace lanqi {
 
+// A one-line box with its caption and start text, in a group of the page.
+Field lineField(const QString &name, const QString &label, const QString &value, int group);
+// A box the page does not show, holding value.
+Field hiddenField(const QString &name, const QString &value = QString());
+// Option buttons named optionNames; choosing one puts its value in the field.
+Field optionsField(const QString &name, const QStringList &captions, const QStringList &optionNames,
+                   const QStringList &values, int group);
+
 // A colour pair field.
 Field colourField(const QString &label, const QString &decimal, const QString &hex,
                   const QString &swatch, const QString &decimalDefault, int group,

@@ -87,14 +87,6 @@ QList<StateRule> headerRules()
     return rules;
 }
 
-Field hidden(const QString &name, const QString &text)
-{
-    Field f;
-    f.name = name;
-    f.defaultText = text;
-    f.kind = FieldKind::Hidden;
-    return f;
-}
 
 void openDownloadPage(ModulePage &) { QDesktopServices::openUrl(QUrl(Settings::text(keys::DiyDownloadPage))); }
 
@@ -176,9 +168,9 @@ Module makeDiy()
     const QStringList headerStart = {QStringLiteral("验证行数"), QStringLiteral("检查图片个数"), QStringLiteral("标题"),
                                      QStringLiteral("价格数量"), QStringLiteral("检查颜色")};
     for (int line = 1; line <= HeaderLineCount; ++line)
-        m.fields << hidden(headerBox(line), headerStart.at(line - 1));
+        m.fields << hiddenField(headerBox(line), headerStart.at(line - 1));
     // The package chosen last (or "你取消了打开") and the scratch file it went to.
-    m.fields << hidden(QStringLiteral("Text22"), QString()) << hidden(QStringLiteral("Text23"), QString());
+    m.fields << hiddenField(QStringLiteral("Text22"), QString()) << hiddenField(QStringLiteral("Text23"), QString());
     m.rules = headerRules();
 
     // Pictures, links, titles, prices, sold counts, colours, materials.

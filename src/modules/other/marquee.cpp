@@ -49,11 +49,7 @@ std::function<QString(const QString &)> numberRule(int most)
 
 Field number(const QString &name, const QString &label, const QString &value, int most, int group)
 {
-    Field f;
-    f.name = name;
-    f.label = label;
-    f.defaultText = value;
-    f.group = group;
+    Field f = lineField(name, label, value, group);
     f.normalise = numberRule(most);
     f.size = {80, -1};
     return f;
@@ -62,16 +58,10 @@ Field number(const QString &name, const QString &label, const QString &value, in
 Field options(const QString &name, const QStringList &captions, const QStringList &values,
               const QList<int> &indexes, int group)
 {
-    Field f;
-    f.name = name;
-    f.kind = FieldKind::Choice;
-    f.choiceStyle = ChoiceStyle::Options;
-    f.items = captions;
-    f.choiceValues = values;
+    QStringList names;
     for (int i : indexes)
-        f.optionNames << QStringLiteral("Option6(%1)").arg(i);
-    f.group = group;
-    return f;
+        names << QStringLiteral("Option6(%1)").arg(i);
+    return optionsField(name, captions, names, values, group);
 }
 
 // "滚动条(L)" stands for the empty behaviour, which is also the start value;

@@ -20,20 +20,8 @@ const QString FavouriteId = QStringLiteral("Text18(80)");
 
 Field input(const QString &name, const QString &label, const QString &value)
 {
-    Field f;
-    f.name = name;
-    f.label = label;
-    f.defaultText = value;
-    f.group = 0;
+    Field f = lineField(name, label, value, 0);
     f.size = {520, -1};
-    return f;
-}
-
-Field hidden(const QString &name)
-{
-    Field f;
-    f.name = name;
-    f.kind = FieldKind::Hidden;
     return f;
 }
 
@@ -76,7 +64,7 @@ Module makeShopSign()
              << input(box(8), QStringLiteral("旺旺客服:"), QStringLiteral("岫云斋"))
              << input(box(12), QStringLiteral("收藏连接:"),
                       QStringLiteral("请输入店铺的初始域名，例如：[shop58214093.taobao.com]"))
-             << input(box(13), QStringLiteral("搜索素材:"), samplePicture(42, QSize(50, 25))) << hidden(box(10)) << hidden(FavouriteId);
+             << input(box(13), QStringLiteral("搜索素材:"), samplePicture(42, QSize(50, 25))) << hiddenField(box(10)) << hiddenField(FavouriteId);
     m.derived << Derived{box(10), box(8), toUtf8Link, fromUtf8Link} << Derived{FavouriteId, box(12), digitsOf};
 
     m.steps << Step{QStringLiteral("[店铺地址]"), box(7), {}} << Step{QStringLiteral("[收藏帐户]"), FavouriteId, {}}

@@ -59,21 +59,8 @@ QString text(const char16_t *t) { return QString::fromUtf16(t); }
 
 Field line(const QString &name, const QString &label, const QString &value, int group, GridCell cell = {})
 {
-    Field f;
-    f.name = name;
-    f.label = label;
-    f.defaultText = value;
-    f.group = group;
+    Field f = lineField(name, label, value, group);
     f.cell = cell;
-    return f;
-}
-
-Field hidden(const QString &name, const QString &value)
-{
-    Field f;
-    f.name = name;
-    f.defaultText = value;
-    f.kind = FieldKind::Hidden;
     return f;
 }
 
@@ -203,12 +190,12 @@ Module makeService()
         face.hint = QStringLiteral("*头像必需为60*60");
         m.fields << line(nickname(k), QStringLiteral("客服%1昵称:").arg(n), QStringLiteral("店小二"), Persons)
                  << line(account(k), QStringLiteral("客服%1旺旺号:").arg(n), sampleAccount, Persons) << face
-                 << hidden(account(k + 9), toUtf8Link(sampleAccount));
+                 << hiddenField(account(k + 9), toUtf8Link(sampleAccount));
         m.derived << Derived{account(k + 9), account(k), toUtf8Link, fromUtf8Link};
     }
     for (const Heading &heading : headings)
-        m.fields << hidden(text(heading.templateBox), resourceText(text(heading.templateFile)));
-    m.fields << hidden(QStringLiteral("去WEB边"), QStringLiteral("<style>BODY{ border:0px; overflow:hidden; }</style>"));
+        m.fields << hiddenField(text(heading.templateBox), resourceText(text(heading.templateFile)));
+    m.fields << hiddenField(QStringLiteral("去WEB边"), QStringLiteral("<style>BODY{ border:0px; overflow:hidden; }</style>"));
 
     // Substitution. Each strip goes where its marker and place meet; the
     // markers left over are removed. A person's markers stand in the order

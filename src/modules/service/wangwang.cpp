@@ -20,36 +20,16 @@ QString text7(int i) { return QStringLiteral("Text7(%1)").arg(i); }
 
 Field line(const QString &name, const QString &label, const QString &value, int group, const QString &hint = {})
 {
-    Field f;
-    f.name = name;
-    f.label = label;
-    f.defaultText = value;
-    f.group = group;
+    Field f = lineField(name, label, value, group);
     f.hint = hint;
-    return f;
-}
-
-Field hidden(const QString &name, const QString &value = {})
-{
-    Field f;
-    f.name = name;
-    f.defaultText = value;
-    f.kind = FieldKind::Hidden;
     return f;
 }
 
 Field options(const QString &name, const QStringList &captions, const QStringList &names, const QStringList &values,
               const QString &start, int group)
 {
-    Field f;
-    f.name = name;
-    f.kind = FieldKind::Choice;
-    f.choiceStyle = ChoiceStyle::Options;
-    f.items = captions;
-    f.optionNames = names;
-    f.choiceValues = values;
+    Field f = optionsField(name, captions, names, values, group);
     f.defaultText = start;
-    f.group = group;
     return f;
 }
 
@@ -163,7 +143,7 @@ Module makeWangwang()
                         {QStringLiteral("Option4"), QStringLiteral("Option3")}, {routed, direct}, direct, 2)
              << line(QStringLiteral("Text10"), {}, QStringLiteral("旺旺代码生成区"), 3)
              << line(QStringLiteral("Text11"), {}, QStringLiteral("图片代码生成区"), 3)
-             << hidden(text7(1), direct) << hidden(text7(2), routed) << hidden(text7(4));
+             << hiddenField(text7(1), direct) << hiddenField(text7(2), routed) << hiddenField(text7(4));
 
     // The encoded account follows the box from its start text on, so the sample
     // account shown at start can be generated without touching the box.
