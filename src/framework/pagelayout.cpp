@@ -122,6 +122,13 @@ void ModulePage::build()
     QList<Button> ordered = m_module.buttons;
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Button &a, const Button &b) { return int(a.action) < int(b.action); });
+    // Modules with a data file also read a form back from code, beside
+    // "导入", and generate a whole table of rows at the end of the row.
+    const QString recoverName = QString::fromUtf16(RecoverButton);
+    auto addRecover = [&] {
+        if (m_module.hasDataFile() && !m_controls.contains(recoverName))
+            row->addWidget(dataFileButton(RecoverButton, [](ModulePage &page) { page.recoverFromCode(); }));
+    };
     for (const auto &b : ordered) {
         auto *button = new QPushButton(b.caption, this);
         button->setObjectName(m_module.buttonName(b.index));
@@ -134,7 +141,12 @@ void ModulePage::build()
             renderService().addButton(button);
         if (b.inRow)
             row->addWidget(button);
+        if (b.inRow && b.action == Action::Import)
+            addRecover();
     }
+    addRecover();
+    if (m_module.hasDataFile())
+        row->addWidget(dataFileButton(BatchButton, [](ModulePage &page) { page.openBatch(); }));
     row->addStretch();
 
     QWidget *groups = buildGroups();
@@ -187,6 +199,16 @@ void ModulePage::build()
             addHidden(tp.workBox, QString(), true);
     }
     wireReactions();
+}
+
+QPushButton *ModulePage::dataFileButton(const char16_t *caption, const std::function<void(ModulePage &)> &run)
+{
+    const QString text = QString::fromUtf16(caption);
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(text);
+    connect(button, &QPushButton::clicked, this, [this, run] { run(*this); });
+    m_controls.insert(text, button);
+    return button;
 }
 
 QWidget *ModulePage::buildGroup(int g)
