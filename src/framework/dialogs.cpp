@@ -35,6 +35,9 @@ public:
     {
         QMessageBox box(owner());
         box.setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
+        // Messages may quote code ("…找不到模板开头的“<table…”"): shown as
+        // written, never read as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setIcon(icon == Icon::Information ? QMessageBox::Information
                     : icon == Icon::Warning   ? QMessageBox::Warning
@@ -47,6 +50,7 @@ public:
     {
         QMessageBox box(owner());
         box.setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
