@@ -90,6 +90,7 @@ BatchDialog::BatchDialog(const Module &module, QWidget *parent)
     m_progress->setObjectName(QStringLiteral("进度"));
     m_progress->setFormat(QStringLiteral("%v/%m"));
     m_progress->setValue(0);
+    m_progress->setTextVisible(false); // until there are rows to count
     m_cancelButton = named(QStringLiteral("取消"), QStringLiteral("取消"));
     m_cancelButton->setEnabled(false);
     run->addWidget(m_progress, 1);
@@ -206,6 +207,7 @@ void BatchDialog::start()
     m_report->clear();
     m_progress->setRange(0, int(m_table.rows.size()));
     m_progress->setValue(0);
+    m_progress->setTextVisible(true);
     m_clock.start();
     setRunning(true);
     showProgress();

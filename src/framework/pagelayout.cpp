@@ -122,13 +122,12 @@ void ModulePage::build()
     QList<Button> ordered = m_module.buttons;
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Button &a, const Button &b) { return int(a.action) < int(b.action); });
-    // Modules with a data file also read a form back from code, beside
-    // "导入", and generate a whole table of rows at the end of the row.
-    const QString recoverName = QString::fromUtf16(RecoverButton);
-    auto addRecover = [&] {
-        if (m_module.hasDataFile() && !m_controls.contains(recoverName))
-            row->addWidget(dataFileButton(RecoverButton, [](ModulePage &page) { page.recoverFromCode(); }));
-    };
+    // A page that imports a data file also reads a form back from code,
+    // beside "导入", and makes a data file for every row of a table, at the
+    // end of the row.
+    const bool withDataFile = m_module.hasDataFile()
+        && std::any_of(ordered.cbegin(), ordered.cend(),
+                       [](const Button &b) { return b.inRow && b.action == Action::Import; });
     for (const auto &b : ordered) {
         auto *button = new QPushButton(b.caption, this);
         button->setObjectName(m_module.buttonName(b.index));
@@ -141,11 +140,12 @@ void ModulePage::build()
             renderService().addButton(button);
         if (b.inRow)
             row->addWidget(button);
-        if (b.inRow && b.action == Action::Import)
-            addRecover();
+        const bool firstImport = b.inRow && b.action == Action::Import
+            && !m_controls.contains(QString::fromUtf16(RecoverButton));
+        if (withDataFile && firstImport)
+            row->addWidget(dataFileButton(RecoverButton, [](ModulePage &page) { page.recoverFromCode(); }));
     }
-    addRecover();
-    if (m_module.hasDataFile())
+    if (withDataFile)
         row->addWidget(dataFileButton(BatchButton, [](ModulePage &page) { page.openBatch(); }));
     row->addStretch();
 
