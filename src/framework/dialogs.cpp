@@ -1,12 +1,19 @@
 #include "framework/dialogs.h"
 
+#include "core/textcodec.h"
 #include "framework/shell.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace lanqi {
 
@@ -28,6 +35,9 @@ public:
     {
         QMessageBox box(owner());
         box.setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
+        // Messages may quote code ("…找不到模板开头的“<table…”"): shown as
+        // written, never read as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setIcon(icon == Icon::Information ? QMessageBox::Information
                     : icon == Icon::Warning   ? QMessageBox::Warning
@@ -40,6 +50,7 @@ public:
     {
         QMessageBox box(owner());
         box.setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
+        box.setTextFormat(Qt::PlainText);
         box.setText(text);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
@@ -84,6 +95,40 @@ public:
     {
         const QString start = shell() && !shell()->lastFolder().isEmpty() ? shell()->lastFolder() : QDir::homePath();
         return QFileDialog::getExistingDirectory(owner(), title, start);
+    }
+
+    std::optional<QString> askLongText(const QString &title, const QString &label,
+                                       const std::function<std::optional<QString>()> &load) override
+    {
+        QDialog dialog(owner());
+        dialog.setWindowTitle(title);
+        dialog.resize(640, 420);
+        auto *layout = new QVBoxLayout(&dialog);
+        auto *caption = new QLabel(label);
+        caption->setWordWrap(true);
+        layout->addWidget(caption);
+        auto *box = new QPlainTextEdit;
+        box->setObjectName(QStringLiteral("长文本"));
+        // Code comes in long lines; wrapping them would only hide its shape.
+        box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        layout->addWidget(box, 1);
+        auto *buttons = new QDialogButtonBox;
+        buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+        if (load) {
+            QPushButton *open = buttons->addButton(QStringLiteral("打开文件…"), QDialogButtonBox::ActionRole);
+            QObject::connect(open, &QPushButton::clicked, &dialog, [&] {
+                if (const auto text = load())
+                    box->setPlainText(*text);
+            });
+        }
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(buttons);
+        box->setFocus();
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return box->toPlainText();
     }
 
     std::optional<qint32> chooseColour() override
@@ -148,11 +193,44 @@ QList<FileFilter> pictureFilters()
             {QStringLiteral("BMP文件"), QStringLiteral("*.bmp")}};
 }
 QList<FileFilter> jpegFilters() { return {{QStringLiteral("JPG图片"), QStringLiteral("*.jpg")}}; }
+QList<FileFilter> codeFileFilters()
+{
+    return {{QStringLiteral("代码文件"), QStringLiteral("*.txt *.htm *.html")}, {QStringLiteral("所有文件"), QStringLiteral("*")}};
+}
+QList<FileFilter> tableFilters() { return {{QStringLiteral("CSV表格"), QStringLiteral("*.csv")}}; }
 
 QString openDataFile(const QString &title) { return dialogs().openFile(title, dataFileFilters()); }
 QString saveDataFile(const QString &title) { return dialogs().saveFile(title, dataFileFilters()); }
 QString openTextFile(const QString &title) { return dialogs().openFile(title, textFileFilters()); }
 QString openPicture(const QString &title) { return dialogs().openFile(title, pictureFilters()); }
 QString saveJpeg(const QString &title) { return dialogs().saveFile(title, jpegFilters()); }
+
+std::optional<QString> readCodeFile(const QString &title)
+{
+    // Far beyond any code a module generates; a file this large is something else.
+    constexpr qint64 MaxCodeFileBytes = 16 * 1024 * 1024;
+    const QString path = dialogs().openFile(title, codeFileFilters());
+    if (path.isEmpty())
+        return std::nullopt;
+    if (shell())
+        shell()->setImportPath(path);
+    const QString tooLarge = QStringLiteral("文件过大（超过16MB），不是模块生成的代码，无法载入！");
+    if (QFileInfo(path).size() > MaxCodeFileBytes) {
+        dialogs().message(tooLarge, QStringLiteral("温馨提示！"));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs().message(QStringLiteral("无法读取文件：") + path, QStringLiteral("温馨提示！"));
+        return std::nullopt;
+    }
+    // A file that grew since it was measured is read no further than the limit.
+    const QByteArray bytes = file.read(MaxCodeFileBytes + 1);
+    if (bytes.size() > MaxCodeFileBytes) {
+        dialogs().message(tooLarge, QStringLiteral("温馨提示！"));
+        return std::nullopt;
+    }
+    return decodeTextFile(bytes);
+}
 
 } // namespace lanqi

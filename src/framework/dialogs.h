@@ -4,6 +4,7 @@
 // the real Qt dialogs.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace lanqi {
@@ -34,6 +35,12 @@ public:
         return saveFile(title, filters);
     }
     virtual QString browseFolder(const QString &title) = 0;
+    // A long text typed or pasted into a box of its own (a page of code), or
+    // nullopt when cancelled. With load, the dialog also offers to fill the
+    // box from a file: load returns the file's text, or nullopt when nothing
+    // was read (it tells why itself).
+    virtual std::optional<QString> askLongText(const QString &title, const QString &label,
+                                               const std::function<std::optional<QString>()> &load = {}) = 0;
     // A Windows colour number 0x00BBGGRR, or nullopt when cancelled.
     virtual std::optional<qint32> chooseColour() = 0;
 };
@@ -49,10 +56,16 @@ QList<FileFilter> dataFileFilters();
 QList<FileFilter> textFileFilters();
 QList<FileFilter> pictureFilters();
 QList<FileFilter> jpegFilters();
+QList<FileFilter> codeFileFilters();
+QList<FileFilter> tableFilters();
 QString openDataFile(const QString &title);
 QString saveDataFile(const QString &title);
 QString openTextFile(const QString &title);
 QString openPicture(const QString &title);
 QString saveJpeg(const QString &title);
+// A file of code from outside, through the open dialog, decoded as editors
+// save it (UTF-8 or GB18030). Nullopt when cancelled, or when the file is too
+// large or cannot be read (and a message says so).
+std::optional<QString> readCodeFile(const QString &title);
 
 } // namespace lanqi

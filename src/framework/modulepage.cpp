@@ -6,6 +6,8 @@
 #include "core/datafile.h"
 #include "core/workfolder.h"
 #include "engine/engine.h"
+#include "engine/recover.h"
+#include "framework/batchdialog.h"
 #include "framework/boxes.h"
 #include "framework/dialogs.h"
 #include "framework/previewwindow.h"
@@ -324,6 +326,41 @@ void ModulePage::importData()
     }
     if (m_module.previewAfterImport)
         preview();
+}
+
+void ModulePage::recoverFromCode()
+{
+    std::optional<QString> code;
+    {
+        MainWindowLock lock;
+        code = dialogs().askLongText(
+            QStringLiteral("从代码恢复"),
+            QStringLiteral("把“%1”生成的代码粘贴到下面（也可以打开保存着代码的文件），确定后表单恢复成生成这段代码时的内容。")
+                .arg(m_module.caption),
+            [] { return readCodeFile(QStringLiteral("打开文件")); });
+    }
+    if (!code)
+        return;
+    // Read against the form as it stands: what the code does not carry stays.
+    const Recovery r = recover(m_module, *code, values());
+    if (!r.ok()) {
+        dialogs().message(r.error, QStringLiteral("温馨提示！"));
+        return;
+    }
+    // In the order the recovery gives, so each box's reactions run as typing
+    // would: a colour's decimal box before its #RRGGBB box.
+    for (const auto &name : r.recovered)
+        setText(name, r.values.value(name));
+    if (m_module.previewAfterImport)
+        preview();
+}
+
+BatchDialog *ModulePage::openBatch()
+{
+    auto *dialog = new BatchDialog(m_module, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    return dialog;
 }
 
 } // namespace lanqi

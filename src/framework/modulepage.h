@@ -17,6 +17,8 @@ class QWebEngineView;
 
 namespace lanqi {
 
+class BatchDialog;
+
 class ModulePage : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,15 @@ public:
     void copy(const Button *button = nullptr);
     void importData();
     void exportData();
+    // "从代码恢复": the form read back from code the module generated.
+    void recoverFromCode();
+    // "批量生成": opens the batch dialog over the page (window-modal) and
+    // returns it; it goes when closed.
+    BatchDialog *openBatch();
+
+    // The buttons every module with a data file gets, beside its own.
+    static constexpr const char16_t *RecoverButton = u"从代码恢复";
+    static constexpr const char16_t *BatchButton = u"批量生成";
 
 Q_SIGNALS:
     // A box of the page changed its text (after its own reactions ran).
@@ -60,6 +71,7 @@ private:
     QWidget *buildGroup(int g);
     void addField(QGridLayout *grid, int &slot, int columns, const Field &f);
     QWidget *makeBox(const Field &f);
+    QPushButton *dataFileButton(const char16_t *caption, const std::function<void(ModulePage &)> &run);
     QWidget *makeChoice(const Field &f);
     QWidget *frameAround(const Field &f, QWidget *editor);
     void addHidden(const QString &name, const QString &text, bool multiLine);

@@ -122,6 +122,12 @@ void ModulePage::build()
     QList<Button> ordered = m_module.buttons;
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Button &a, const Button &b) { return int(a.action) < int(b.action); });
+    // A page that imports a data file also reads a form back from code,
+    // beside "导入", and makes a data file for every row of a table, at the
+    // end of the row.
+    const bool withDataFile = m_module.hasDataFile()
+        && std::any_of(ordered.cbegin(), ordered.cend(),
+                       [](const Button &b) { return b.inRow && b.action == Action::Import; });
     for (const auto &b : ordered) {
         auto *button = new QPushButton(b.caption, this);
         button->setObjectName(m_module.buttonName(b.index));
@@ -134,7 +140,13 @@ void ModulePage::build()
             renderService().addButton(button);
         if (b.inRow)
             row->addWidget(button);
+        const bool firstImport = b.inRow && b.action == Action::Import
+            && !m_controls.contains(QString::fromUtf16(RecoverButton));
+        if (withDataFile && firstImport)
+            row->addWidget(dataFileButton(RecoverButton, [](ModulePage &page) { page.recoverFromCode(); }));
     }
+    if (withDataFile)
+        row->addWidget(dataFileButton(BatchButton, [](ModulePage &page) { page.openBatch(); }));
     row->addStretch();
 
     QWidget *groups = buildGroups();
@@ -187,6 +199,16 @@ void ModulePage::build()
             addHidden(tp.workBox, QString(), true);
     }
     wireReactions();
+}
+
+QPushButton *ModulePage::dataFileButton(const char16_t *caption, const std::function<void(ModulePage &)> &run)
+{
+    const QString text = QString::fromUtf16(caption);
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(text);
+    connect(button, &QPushButton::clicked, this, [this, run] { run(*this); });
+    m_controls.insert(text, button);
+    return button;
 }
 
 QWidget *ModulePage::buildGroup(int g)

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QWebEngineProfile>
 
+#include <utility>
+
 namespace lanqi {
 
 RenderService &renderService()
@@ -87,10 +89,15 @@ RenderWindow *RenderService::window()
     return m_window;
 }
 
-void RenderService::closeWindow() { delete m_window.data(); }
+void RenderService::closeWindow()
+{
+    delete m_window.data();
+    endQuiet(QImage());
+}
 
 void RenderService::request(QPushButton *button, const QString &page)
 {
+    endQuiet(QImage());
     setSignal(QString());
     button->setText(QStringLiteral("正在生成"));
     button->setEnabled(false);
@@ -105,8 +112,39 @@ void RenderService::request(QPushButton *button, const QString &page)
     window()->navigate(path);
 }
 
+QString RenderService::quietPagePath() { return WorkFolder::file(QStringLiteral("批量生成.htm")); }
+
+void RenderService::renderQuietly(const QString &page, std::function<void(const QImage &)> done)
+{
+    endQuiet(QImage());
+    // A "生成图片" this overtakes will never complete: its button is given back.
+    resetButtons();
+    // A file of its own: the clean-up timer may delete the preview file at any moment.
+    const QString path = quietPagePath();
+    QFile::remove(path);
+    if (!writeTextFile(path, page)) {
+        done(QImage());
+        return;
+    }
+    m_quietDone = std::move(done);
+    window()->navigate(path);
+}
+
+void RenderService::endQuiet(const QImage &image)
+{
+    m_quietCapturing = false;
+    if (auto done = std::exchange(m_quietDone, nullptr))
+        done(image);
+}
+
 void RenderService::onPageCompleted()
 {
+    if (m_quietDone) {
+        m_quietCapturing = true;
+        if (m_window)
+            m_window->captureAsync();
+        return;
+    }
     setSignal(QStringLiteral("恢复按键"));
     if (m_window)
         m_window->captureAsync();
@@ -114,6 +152,10 @@ void RenderService::onPageCompleted()
 
 void RenderService::onCaptured(const QImage &image)
 {
+    if (m_quietCapturing) {
+        endQuiet(image);
+        return;
+    }
     // A null picture is a capture that failed or that a newer render
     // overtook; there is nothing to offer.
     if (image.isNull())

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QImage;
 class QLineEdit;
@@ -35,6 +36,15 @@ public:
     // once; the rest follows the browser.
     void request(QPushButton *button, const QString &page);
 
+    // Renders a page for a caller that keeps the picture itself (a batch run):
+    // nothing is asked and no button is made busy. done gets the picture, or a
+    // null one when the page could not be written or captured. Returns at
+    // once; any render that follows, of either kind, overtakes it, and done
+    // then gets a null picture.
+    void renderQuietly(const QString &page, std::function<void(const QImage &)> done);
+    // The page file of quiet renders, in the work folder.
+    static QString quietPagePath();
+
     int quality() const { return m_quality; }
     void setQuality(int quality);
 
@@ -50,11 +60,17 @@ private:
     void resetButtons();
     void onPageCompleted();
     void onCaptured(const QImage &image);
+    void endQuiet(const QImage &image);
 
     QList<QPointer<QPushButton>> m_buttons;
     QPointer<QLineEdit> m_signal;
     QPointer<RenderWindow> m_window;
     int m_quality = DefaultQuality;
+    // The caller waiting for a quiet render, and whether the capture now
+    // running is the one it waits for (a capture its navigation overtook
+    // still answers, with a null picture).
+    std::function<void(const QImage &)> m_quietDone;
+    bool m_quietCapturing = false;
 };
 
 RenderService &renderService();

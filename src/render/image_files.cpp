@@ -49,6 +49,11 @@ bool saveBmp(const QImage& image, const QString& path)
     return writeImage(image, path, "bmp", -1);
 }
 
+bool saveJpg(const QImage& image, const QString& path, int quality)
+{
+    return writeImage(image, path, "jpeg", quality);
+}
+
 bool BmpFileToJpg(const QString& bmpPath, const QString& jpgPath, int quality)
 {
     QImageReader reader(bmpPath);

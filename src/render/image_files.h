@@ -6,11 +6,15 @@ class QImage;
 
 namespace lanqi {
 
-// Both writers save through saveFile: a failed write (a full disk, an I/O
+// All writers save through saveFile: a failed write (a full disk, an I/O
 // error) never leaves a truncated picture and never destroys the previous one.
 
 // Writes the picture as a BMP file; true when the file is in place.
 bool saveBmp(const QImage& image, const QString& path);
+
+// Writes the picture as a JPEG of the given quality (0 to 100); true when
+// the file is in place.
+bool saveJpg(const QImage& image, const QString& path, int quality);
 
 // Reads the picture at bmpPath and writes it to jpgPath as a JPEG of the
 // given quality (0 to 100); true exactly when the JPEG was written.

@@ -76,6 +76,20 @@ QString ScriptedDialogs::saveFileAs(const QString &title, const QList<FileFilter
 
 QString ScriptedDialogs::browseFolder(const QString &title) { return nextFile(QStringLiteral("folder"), title); }
 
+std::optional<QString> ScriptedDialogs::askLongText(const QString &title, const QString &label,
+                                                    const std::function<std::optional<QString>()> &load)
+{
+    shown.append({QStringLiteral("longtext"), title, label});
+    mainWindowEnabledDuringDialog.append(mainEnabled());
+    if (loadFromFile && load)
+        return load();
+    if (longTexts.empty())
+        return std::nullopt;
+    auto text = longTexts.front();
+    longTexts.pop_front();
+    return text;
+}
+
 std::optional<qint32> ScriptedDialogs::chooseColour()
 {
     shown.append({QStringLiteral("colour"), {}, {}});

@@ -16,7 +16,7 @@ namespace lanqi::test {
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "message", "question", "open", "save", "folder", "colour"
+        QString kind; // "message", "question", "open", "save", "folder", "colour", "longtext"
         QString title;
         QString text;
     };
@@ -26,6 +26,11 @@ public:
     std::deque<QString> files;   // answers of open, save and folder dialogs
     std::deque<bool> answers;    // answers of questions
     std::deque<std::optional<qint32>> colours;
+    // Answers of long-text dialogs (nullopt or unscripted: cancelled). With
+    // loadFromFile the dialog's file button is pressed instead, and what it
+    // loads is entered.
+    std::deque<std::optional<QString>> longTexts;
+    bool loadFromFile = false;
     QList<Shown> shown;
     // Checked when a dialog opens: whether the main window was disabled.
     QList<bool> mainWindowEnabledDuringDialog;
@@ -40,6 +45,8 @@ public:
     // Recorded as a "save" whose text is the proposed name.
     QString saveFileAs(const QString &title, const QList<FileFilter> &filters, const QString &proposedName) override;
     QString browseFolder(const QString &title) override;
+    std::optional<QString> askLongText(const QString &title, const QString &label,
+                                       const std::function<std::optional<QString>()> &load) override;
     std::optional<qint32> chooseColour() override;
 
 private:
