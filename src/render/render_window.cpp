@@ -59,6 +59,12 @@ RenderWindow::RenderWindow(QWebEngineProfile* profile, QWidget* parent)
     connect(m_capture, &PageCapture::finished, this, &RenderWindow::onCaptureFinished);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &RenderWindow::onLoadingChanged);
 
+    // The browser puts its drawing surface into the view when its engine
+    // starts. A window already shown at that moment is rebuilt for the
+    // surface, and the rebuild maps it on the screen, whatever the window's
+    // attributes say. Starting the engine first lets show() make the window
+    // right once, off the screen.
+    m_page->setUrl(QUrl(QStringLiteral("about:blank")));
     show();
 }
 
