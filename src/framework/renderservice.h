@@ -49,11 +49,16 @@ private:
     RenderService();
     void resetButtons();
     void onPageCompleted();
+    void onPageFailed(const QString &message);
+    void onCaptureFailed(const QString &message);
     void onCaptured(const QImage &image);
+    void save(const QImage &image);
 
     QList<QPointer<QPushButton>> m_buttons;
     QPointer<QLineEdit> m_signal;
     QPointer<RenderWindow> m_window;
+    // What the page lacked when its load deadline passed, told after the save.
+    QString m_unloadedNote;
     int m_quality = DefaultQuality;
 };
 
