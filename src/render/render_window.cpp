@@ -30,20 +30,19 @@ constexpr int kPendingListWaitMs = 3000;
 // Chromium's code for a navigation that another one replaced.
 constexpr int kAborted = -3;
 
-// What the page is still waiting for: pictures not complete, style sheets not
-// applied, scripts and frames with no finished request. Runs in our own world.
+// What the picture lacks of the page: pictures not complete and style sheets
+// not applied. Runs in our own world. Scripts and frames are left out: those
+// the shop runtime answers from within leave no trace of having loaded, so
+// they cannot be told from those still loading.
 const char kPendingScript[] = R"(
 (function () {
-    var done = {};
-    performance.getEntriesByType('resource').forEach(function (e) { done[e.name] = true; });
     var pending = [];
     function add(u) {
-        if (u && /^(https?|file):/i.test(u) && !done[u] && pending.indexOf(u) < 0)
+        if (u && /^(https?|file):/i.test(u) && pending.indexOf(u) < 0)
             pending.push(u);
     }
     Array.prototype.forEach.call(document.images, function (i) { if (!i.complete) add(i.currentSrc || i.src); });
     document.querySelectorAll('link[rel~="stylesheet"][href]').forEach(function (l) { if (!l.sheet) add(l.href); });
-    document.querySelectorAll('script[src], iframe[src]').forEach(function (e) { add(e.src); });
     return pending;
 })())";
 
