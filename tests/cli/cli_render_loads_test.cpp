@@ -66,7 +66,9 @@ private:
 void CliRenderLoadsTest::initTestCase()
 {
     QVERIFY(m_http.listening());
-    m_http.route(QStringLiteral("/never.png"), {.silent = true});
+    LoopbackHttp::Route silent;
+    silent.silent = true; // a picture that never comes
+    m_http.route(QStringLiteral("/never.png"), silent);
     QSettings ini(m_dir.filePath(QStringLiteral("lanqi.ini")), QSettings::IniFormat);
     // Not the loopback server: the shop's own host is answered from within.
     ini.setValue(QStringLiteral("preview/assetHost"), QStringLiteral("http://127.0.0.1:9"));

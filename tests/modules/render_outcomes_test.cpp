@@ -90,7 +90,9 @@ void RenderOutcomesTest::initTestCase()
 {
     m_sandbox = std::make_unique<Sandbox>();
     QVERIFY(m_http.listening());
-    m_http.route(QStringLiteral("/never.png"), {.silent = true});
+    LoopbackHttp::Route silent;
+    silent.silent = true; // a picture that never comes
+    m_http.route(QStringLiteral("/never.png"), silent);
 }
 
 void RenderOutcomesTest::init()

@@ -76,10 +76,17 @@ void RenderLoadsTest::initTestCase()
 {
     m_sandbox = std::make_unique<Sandbox>();
     QVERIFY(m_http.listening());
-    m_http.route(QStringLiteral("/missing.htm"), {.status = 404, .body = "<h1>Not Found</h1>"});
-    m_http.route(QStringLiteral("/broken.htm"), {.status = 500, .body = "<h1>Server Error</h1>"});
-    m_http.page(QStringLiteral("/fine.htm"), kBare.toUtf8() + block(752, 300, "#00ff00").toUtf8());
-    m_http.route(QStringLiteral("/never.png"), {.silent = true});
+    LoopbackHttp::Route missing;
+    missing.status = 404;
+    missing.body = "<h1>Not Found</h1>";
+    m_http.route(QStringLiteral("/missing.htm"), missing);
+    LoopbackHttp::Route broken;
+    broken.status = 500;
+    broken.body = "<h1>Server Error</h1>";
+    m_http.route(QStringLiteral("/broken.htm"), broken);
+    LoopbackHttp::Route silent;
+    silent.silent = true; // a picture that never comes
+    m_http.route(QStringLiteral("/never.png"), silent);
     m_window = std::make_unique<RenderWindow>();
 }
 
