@@ -39,7 +39,8 @@ int runChild(int argc, char **argv, const QString &page)
         return 3;
     say("completed");
     const QImage image = window.capture(60000);
-    say("captured " + QByteArray::number(image.width()) + ' ' + QByteArray::number(image.height()));
+    say("captured " + QByteArray::number(image.width()) + ' ' + QByteArray::number(image.height()) + ' '
+        + (image.isNull() ? QByteArray() : image.pixelColor(10, kPageHeight - 10).name().toLatin1()));
     QEventLoop idle;
     QTimer::singleShot(1500, &idle, &QEventLoop::quit);
     idle.exec();
@@ -134,7 +135,8 @@ void RenderUnmappedTest::rendersWithoutMappingAWindow()
     out += child.readAllStandardOutput();
 
     QCOMPARE(child.exitCode(), 0);
-    QVERIFY2(out.contains("captured 752 " + QByteArray::number(kPageHeight)), out.constData());
+    // Painted off the screen all the same, down to the last tile.
+    QVERIFY2(out.contains("captured 752 " + QByteArray::number(kPageHeight) + " #3060c0"), out.constData());
     QVERIFY2(seen.isEmpty(), qPrintable(QStringLiteral("windows mapped during the render: ") + seen.join(u' ')));
 }
 
