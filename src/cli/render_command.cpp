@@ -21,11 +21,16 @@ namespace lanqi::cli {
 
 namespace {
 
-int fail(int code, const QString &message)
+void say(const QString &message)
 {
     const QByteArray bytes = (message + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+int fail(int code, const QString &message)
+{
+    say(message);
     return code;
 }
 
@@ -117,7 +122,7 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
     if (!BmpFileToJpg(bmp, output, jpegQuality))
         return fail(2, QStringLiteral("无法写入文件：%1").arg(output));
     if (!unloaded.isEmpty())
-        fail(0, unloaded);
+        say(unloaded); // the picture is there all the same
     return 0;
 }
 

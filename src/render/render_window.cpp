@@ -12,9 +12,8 @@
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
-#include <QWebEngineView>
-
 #include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <memory>
