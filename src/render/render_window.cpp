@@ -162,6 +162,11 @@ RenderWindow::RenderWindow(QWebEngineProfile* profile, QWidget* parent)
 
 RenderWindow::~RenderWindow()
 {
+    // A script answer the page hands back as it goes must find nothing to do.
+    m_awaitingLoad = false;
+    m_recapture = false;
+    ++m_loadGeneration;
+    m_loadDeadline.stop();
     // A page must go before its profile, which may be one of our children.
     delete m_capture;
     delete m_view;
