@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-noto-cjk qt6-translations-l10n
   openssl   # the mail tests make a throwaway certificate for their STARTTLS server
   clang libclang-rt-dev   # the fuzz targets
+  xvfb x11-utils xdotool   # a virtual display to prove the renderer never maps a window
 )
 
 missing=()

@@ -92,9 +92,13 @@ void renderRow(const Module &m, RenderWindow &window, BatchRow &row,
     }
     const QImage picture = window.renderFile(pageFile);
     if (picture.isNull()) {
-        row.error = QStringLiteral("无法渲染页面：%1").arg(pageFile);
+        row.error = window.errorMessage();
+        if (row.error.isEmpty())
+            row.error = QStringLiteral("无法渲染页面：%1").arg(pageFile);
         return;
     }
+    if (window.loadTimedOut())
+        row.warnings << unloadedAddressesMessage(window.unloadedAddresses());
     const QString jpg = QDir(folder).filePath(batchFileName(m, row.number, QStringLiteral("jpg")));
     if (!writeJpeg(picture, jpg, quality))
         row.error = QStringLiteral("无法写入文件：%1").arg(jpg);

@@ -88,18 +88,26 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
     // The same window, page and picture files as the "生成图片" button; here
     // the command may simply wait for each step.
     QImage picture;
+    QString error;
+    QString unloaded;
     {
         const std::unique_ptr<RenderWindow> window(makeRenderWindow());
         picture = window->renderFile(page);
+        error = window->errorMessage();
+        if (window->loadTimedOut())
+            unloaded = unloadedAddressesMessage(window->unloadedAddresses());
     }
     if (picture.isNull())
-        return fail(2, QStringLiteral("无法渲染页面：%1").arg(page));
+        return fail(2, error.isEmpty() ? QStringLiteral("无法渲染页面：%1").arg(page) : error);
     const QString bmp = renderBitmapPath();
-    QFile::remove(bmp);
     if (!saveBmp(picture, bmp))
         return fail(2, QStringLiteral("无法写入文件：%1").arg(bmp));
+    // The picture is read back from the file; one copy in memory is enough.
+    picture = QImage();
     if (!BmpFileToJpg(bmp, output, jpegQuality))
         return fail(2, QStringLiteral("无法写入文件：%1").arg(output));
+    if (!unloaded.isEmpty())
+        put(stderr, unloaded); // the picture is there all the same
     return 0;
 }
 

@@ -82,8 +82,11 @@ RenderWindow *RenderService::window()
         m_window = makeRenderWindow();
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_window, &RenderWindow::pageCompleted, this, &RenderService::onPageCompleted);
-        // Queued: the question is modal, and must not run inside the
-        // capture's own signal.
+        // Queued: the messages and the question are modal, and must not run
+        // inside the browser's or the capture's own signals.
+        connect(m_window, &RenderWindow::pageFailed, this, &RenderService::onPageFailed, Qt::QueuedConnection);
+        connect(m_window, &RenderWindow::captureFailed, this, &RenderService::onCaptureFailed,
+                Qt::QueuedConnection);
         connect(m_window, &RenderWindow::captured, this, &RenderService::onCaptured, Qt::QueuedConnection);
     }
     return m_window;
@@ -145,9 +148,34 @@ void RenderService::onPageCompleted()
             m_window->captureAsync();
         return;
     }
+    // The buttons stay busy until the picture is taken: the capture of a
+    // long page runs for a while after the page itself is done.
+    if (!m_window)
+        return;
+    m_unloadedNote = m_window->loadTimedOut() ? unloadedAddressesMessage(m_window->unloadedAddresses())
+                                              : QString();
+    m_window->captureAsync();
+}
+
+void RenderService::onPageFailed(const QString &message)
+{
+    // A quiet render answers its caller with no picture, and the caller
+    // reports the row.
+    if (m_quietDone) {
+        endQuiet(QImage());
+        return;
+    }
     setSignal(QStringLiteral("恢复按键"));
-    if (m_window)
-        m_window->captureAsync();
+    dialogs().message(message, QStringLiteral("温馨提示！"));
+}
+
+void RenderService::onCaptureFailed(const QString &message)
+{
+    // The null picture that follows ends a quiet render.
+    if (m_quietCapturing)
+        return;
+    setSignal(QStringLiteral("恢复按键"));
+    dialogs().message(message, QStringLiteral("温馨提示！"));
 }
 
 void RenderService::onCaptured(const QImage &image)
@@ -156,16 +184,26 @@ void RenderService::onCaptured(const QImage &image)
         endQuiet(image);
         return;
     }
-    // A null picture is a capture that failed or that a newer render
-    // overtook; there is nothing to offer.
+    // A null picture is a capture that failed (told apart) or that a newer
+    // render overtook, whose button is busy again; nothing to offer.
     if (image.isNull())
         return;
+    setSignal(QStringLiteral("恢复按键"));
+    save(image);
+    if (!m_unloadedNote.isEmpty())
+        dialogs().message(std::exchange(m_unloadedNote, QString()), QStringLiteral("温馨提示！"));
+}
+
+void RenderService::save(const QImage &image)
+{
     if (!dialogs().question(QStringLiteral("成功生成图片，是否保存？"), QStringLiteral("恭喜！")))
         return;
+    // The previous picture stays until the new one is written whole.
     const QString bmp = renderBitmapPath();
-    QFile::remove(bmp);
-    if (!saveBmp(image, bmp))
+    if (!saveBmp(image, bmp)) {
+        dialogs().message(QStringLiteral("无法写入图片文件：") + bmp, QStringLiteral("温馨提示！"));
         return;
+    }
     MainWindowLock lock;
     const QString jpg = saveJpeg(QStringLiteral("保存文件"));
     if (jpg.isEmpty())
@@ -174,6 +212,8 @@ void RenderService::onCaptured(const QImage &image)
         shell()->setExportPath(jpg);
     if (BmpFileToJpg(bmp, jpg, m_quality))
         dialogs().message(QStringLiteral("保存成功"), QStringLiteral("系统提示"), Dialogs::Icon::Information);
+    else
+        dialogs().message(QStringLiteral("无法写入图片文件：") + jpg, QStringLiteral("温馨提示！"));
 }
 
 } // namespace lanqi

@@ -59,12 +59,17 @@ private:
     RenderService();
     void resetButtons();
     void onPageCompleted();
+    void onPageFailed(const QString &message);
+    void onCaptureFailed(const QString &message);
     void onCaptured(const QImage &image);
     void endQuiet(const QImage &image);
+    void save(const QImage &image);
 
     QList<QPointer<QPushButton>> m_buttons;
     QPointer<QLineEdit> m_signal;
     QPointer<RenderWindow> m_window;
+    // What the page lacked when its load deadline passed, told after the save.
+    QString m_unloadedNote;
     int m_quality = DefaultQuality;
     // The caller waiting for a quiet render, and whether the capture now
     // running is the one it waits for (a capture its navigation overtook

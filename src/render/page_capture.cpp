@@ -116,6 +116,8 @@ void PageCapture::start()
     if (m_running)
         return;
     m_running = true;
+    m_error = Error::None;
+    m_pageSize = QSize();
     ++m_generation;
     // Measured one pixel high at the current (home) width: a page laid out
     // in a taller viewport than it needs reports the viewport as its height.
@@ -132,19 +134,30 @@ void PageCapture::start()
 void PageCapture::cancel()
 {
     if (m_running)
-        finish(QImage());
+        finish(QImage(), Error::Cancelled);
 }
 
 void PageCapture::fitToPage(const QSize& page)
 {
+    m_pageSize = page;
     if (page.isEmpty()) {
-        finish(QImage());
+        finish(QImage(), Error::Failed);
         return;
     }
-    // Fails cleanly (null image) when the page is too large to hold.
+    if (page.width() > kMaxPictureEdge || page.height() > kMaxPictureEdge) {
+        finish(QImage(), Error::TooLarge);
+        return;
+    }
+    // The picture is the one copy of the page the capture holds: tiles are
+    // drawn into it as they come and dropped.
+    if (m_budget > 0 && qint64(page.width()) * page.height() * 4 > m_budget) {
+        finish(QImage(), Error::OverBudget);
+        return;
+    }
+    // Fails cleanly (null image) when the memory is not there after all.
     m_image = QImage(page, QImage::Format_RGB32);
     if (m_image.isNull()) {
-        finish(QImage());
+        finish(QImage(), Error::OverBudget);
         return;
     }
     m_image.fill(Qt::white);
@@ -178,7 +191,7 @@ void PageCapture::sendScript()
     if (!m_running)
         return;
     if (m_tileClock.hasExpired(kTileBudgetMs)) {
-        finish(QImage());
+        finish(QImage(), Error::Failed);
         return;
     }
     // The tag lets replies to earlier scripts be told apart and ignored.
@@ -252,7 +265,7 @@ void PageCapture::pollGrab()
         return;
     }
     if (tile.isNull()) {
-        finish(QImage());
+        finish(QImage(), Error::Failed);
         return;
     }
     {
@@ -262,9 +275,10 @@ void PageCapture::pollGrab()
     nextTile();
 }
 
-void PageCapture::finish(const QImage& image)
+void PageCapture::finish(const QImage& image, Error error)
 {
     m_running = false;
+    m_error = error;
     ++m_generation;
     m_retryTimer.stop();
     m_pollTimer.stop();

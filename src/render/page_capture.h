@@ -33,10 +33,26 @@ class PageCapture : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxTileEdge = 4096;
+    // The largest width and height a JPEG can record.
+    static constexpr int kMaxPictureEdge = 65535;
+
+    enum class Error {
+        None,
+        Cancelled,    // cancel() or a new start
+        TooLarge,     // the page is wider or taller than kMaxPictureEdge
+        OverBudget,   // the picture would take more memory than allowed
+        Failed,       // the page could not be measured or shown
+    };
 
     PageCapture(QWebEngineView* view, CapturePage* page, QObject* parent = nullptr);
 
     bool isRunning() const { return m_running; }
+    // Why the last capture gave no picture, and the page size it measured.
+    Error error() const { return m_error; }
+    QSize pageSize() const { return m_pageSize; }
+    // The most bytes the picture may take; the page is measured first and
+    // refused before anything is allocated or grabbed.
+    void setMemoryBudget(qint64 bytes) { m_budget = bytes; }
 
     // Leaves the view at its page-sized geometry; putting it back is the
     // caller's business once finished() arrives.
@@ -56,11 +72,14 @@ private:
     void onProbe(const QString& payload);
     void pollGrab();
     void nextTile();
-    void finish(const QImage& image);
+    void finish(const QImage& image, Error error = Error::None);
 
     QWebEngineView* m_view;
     CapturePage* m_page;
     bool m_running = false;
+    Error m_error = Error::None;
+    QSize m_pageSize;
+    qint64 m_budget = 0; // none
     quint64 m_generation = 0;
     Step m_step = Step::Measuring;
     QSize m_tileSize;

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QRect>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 class QWebEngineLoadingInfo;
@@ -18,7 +20,10 @@ class PageCapture;
 // stops painting and there would be nothing to grab.
 //
 // One render goes: navigate() -> pageCompleted() -> captureAsync() ->
-// captured(image). Nothing here blocks except the helpers marked so.
+// captured(image). A page whose main document cannot be loaded ends in
+// pageFailed() instead; a page that is still loading at the load deadline
+// counts as completed, as it stands. Nothing here blocks except the helpers
+// marked so.
 class RenderWindow : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +47,13 @@ public:
     // only the latest page reports completion; ends a running capture with
     // a null picture.
     void navigate(const QString& localHtmlPath);
+    // The addresses the latest page was still loading when the load deadline
+    // passed; empty when it loaded in time.
+    QStringList unloadedAddresses() const { return m_unloaded; }
+    bool loadTimedOut() const { return m_timedOut; }
+    // Why the latest page gave no picture, for the user; empty when it did,
+    // or when a newer navigation overtook it.
+    QString errorMessage() const { return m_error; }
 
     // Fits the browser to the page, takes the picture and puts the browser
     // back at its home geometry; answers with captured(). A call while a
@@ -57,14 +69,24 @@ public:
 
 Q_SIGNALS:
     // Once for the latest navigate(), when its top-level document has
-    // finished loading (or failed to: the error page counts as the page).
+    // finished loading or the load deadline has passed.
     void pageCompleted();
+    // Instead of pageCompleted(), when the top-level document could not be
+    // loaded: the page, or a page it went on to, is unreachable or answered
+    // with an error. The message says so for the user.
+    void pageFailed(const QString& message);
     // Once per capture; a null image means the capture failed or was
-    // overtaken by a new navigation.
+    // overtaken by a new navigation. A failure the user should hear of
+    // (a page too large, a page that went away) is told by captureFailed()
+    // just before.
     void captured(const QImage& image);
+    void captureFailed(const QString& message);
 
 private:
     void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onLoadDeadline();
+    void loadEnded();
+    void loadFailed(const QString& message);
     void onCaptureFinished(const QImage& image);
     void restoreBrowserGeometry();
 
@@ -73,6 +95,18 @@ private:
     PageCapture* m_capture = nullptr;
     QImage m_lastCapture;
     bool m_awaitingLoad = false;
+    // The page went to another address while it was being captured: the
+    // capture starts again once that one is loaded.
+    bool m_recapture = false;
+    quint64 m_loadGeneration = 0;
+    QTimer m_loadDeadline;
+    QStringList m_unloaded;
+    bool m_timedOut = false;
+    QString m_error;
 };
+
+// Tells the user that a picture was taken at the load deadline and which
+// addresses it lacks.
+QString unloadedAddressesMessage(const QStringList& addresses);
 
 } // namespace lanqi

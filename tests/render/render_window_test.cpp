@@ -56,7 +56,7 @@ private Q_SLOTS:
     void onlyTheLastNavigationCompletes();
     void navigatingCancelsARunningCapture();
     void pageCannotOpenDialogsOrWindows();
-    void missingFileStillCompletes();
+    void missingFileFails();
 
 private:
     QString writePage(const QString& name, const QString& html);
@@ -268,17 +268,18 @@ void RenderWindowTest::pageCannotOpenDialogsOrWindows()
         "var w = window.open('about:blank');"
         "document.title = [c, p].join('|');</script></body>");
 
-    const QImage image = m_window->renderFile(writePage(QStringLiteral("dialogs.htm"), html), 30000);
-    QCOMPARE(image.size(), QSize(752, 300));
+    m_window->navigate(writePage(QStringLiteral("dialogs.htm"), html));
+    QVERIFY(m_window->waitForPageCompleted(30000));
     QCOMPARE(m_window->browser()->title(), QStringLiteral("false|"));
+    QCOMPARE(m_window->capture().size(), QSize(752, 300));
     QCOMPARE(QApplication::topLevelWidgets().size(), widgetsBefore);
 }
 
-void RenderWindowTest::missingFileStillCompletes()
+void RenderWindowTest::missingFileFails()
 {
-    QSignalSpy completed(m_window.get(), &RenderWindow::pageCompleted);
+    QSignalSpy failed(m_window.get(), &RenderWindow::pageFailed);
     m_window->navigate(m_dir.filePath(QStringLiteral("nowhere.htm")));
-    QVERIFY(completed.wait(30000));
+    QVERIFY(failed.wait(30000));
 }
 
 int main(int argc, char** argv)
