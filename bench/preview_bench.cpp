@@ -92,7 +92,8 @@ int main(int argc, char *argv[])
                                            : (later.at(later.size() / 2 - 1) + later.at(later.size() / 2)) / 2;
     std::printf("TOP9 preview (%s assets), click to page loaded: first %.0f ms; then %lld runs: median %.0f ms, "
                 "min %.0f, max %.0f\n",
-                remote ? "remote" : "local", times.first(), qlonglong(later.size()), median, later.first(), later.last());
+                remote ? "remote" : "local", times.first(), qlonglong(later.size()), median, later.first(),
+                later.last());
     // The home page asks for the maker's news page; the preview itself asks for nothing.
     qsizetype outside = 0;
     for (const QUrl &url : outsideRequests())

@@ -35,7 +35,9 @@ namespace {
 // has come round again, then quits.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(qint64 launchNs) : m_launchNs(launchNs) {}
+    explicit FirstPaint(qint64 launchNs)
+        : m_launchNs(launchNs)
+    { }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !m_seen) {

@@ -51,17 +51,15 @@ const InnerControl *innerControl(const QString &name)
 
 const QStringList &mainCaptions()
 {
-    static const QStringList captions = {
-        QStringLiteral("首页"), QStringLiteral("全屏轮播"), QStringLiteral("导航CSS生成"), QStringLiteral("岚栖描述"),
-        QStringLiteral("客服生成"), QStringLiteral("套餐搭配"), QStringLiteral("热销模块"), QStringLiteral("产品展示"),
-        QStringLiteral("团购模块"), QStringLiteral("其他模块"), QStringLiteral("更多DIY模块"), QStringLiteral("淘宝代码调试")};
+    static const QStringList captions
+        = {QStringLiteral("首页"),     QStringLiteral("全屏轮播"),    QStringLiteral("导航CSS生成"),
+           QStringLiteral("岚栖描述"), QStringLiteral("客服生成"),    QStringLiteral("套餐搭配"),
+           QStringLiteral("热销模块"), QStringLiteral("产品展示"),    QStringLiteral("团购模块"),
+           QStringLiteral("其他模块"), QStringLiteral("更多DIY模块"), QStringLiteral("淘宝代码调试")};
     return captions;
 }
 
-QString tabCaption(const Module &m)
-{
-    return m.placement.tabCaption.isEmpty() ? m.caption : m.placement.tabCaption;
-}
+QString tabCaption(const Module &m) { return m.placement.tabCaption.isEmpty() ? m.caption : m.placement.tabCaption; }
 
 // The thumbnail of a select entry; a click opens the module like its button.
 class Thumbnail : public QLabel {
@@ -216,10 +214,7 @@ QWidget *Catalogue::selectPage(const QString &innerName)
     return page;
 }
 
-ModulePage *Catalogue::page(const QString &id)
-{
-    return qobject_cast<ModulePage *>(ensureBuilt(m_holders.value(id)));
-}
+ModulePage *Catalogue::page(const QString &id) { return qobject_cast<ModulePage *>(ensureBuilt(m_holders.value(id))); }
 
 QWidget *Catalogue::widgetPage(const QString &id) { return ensureBuilt(m_holders.value(id)); }
 

@@ -47,7 +47,7 @@ private:
     QWidget *m_window;
     QTabWidget *m_main;
     QList<PageEntry> m_pages;
-    QHash<QWidget *, Slot> m_slots; // by holder
+    QHash<QWidget *, Slot> m_slots;      // by holder
     QHash<QString, QWidget *> m_holders; // by id
 };
 

@@ -8,8 +8,8 @@
 #include "core/workfolder.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
-#include "framework/modulepage.h"
 #include "framework/dialogs.h"
+#include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
 
@@ -236,8 +236,8 @@ void MainWindow::shutdown()
     m_shutDown = true;
     hide();
     closePreviewWindows();
-    closeWindows({QStringLiteral("Form4"), QStringLiteral("Form5"), QStringLiteral("Form6"),
-                  QStringLiteral("frmMain")});
+    closeWindows(
+        {QStringLiteral("Form4"), QStringLiteral("Form5"), QStringLiteral("Form6"), QStringLiteral("frmMain")});
     if (m_filter)
         qApp->removeEventFilter(m_filter);
     if (m_tray)

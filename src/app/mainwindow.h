@@ -37,9 +37,9 @@ public:
 
     // Tray reactions, also reachable from the tray menu.
     void showFromTray();
-    void hideToTray();    // "隐藏": hides and closes the secondary windows
-    void trayClicked();   // a left click on the icon
-    void shutdown();      // "退出", or a close request other than the close box
+    void hideToTray();  // "隐藏": hides and closes the secondary windows
+    void trayClicked(); // a left click on the icon
+    void shutdown();    // "退出", or a close request other than the close box
 
     static QString versionText() { return QStringLiteral(LANQI_VERSION); }
     static QString trayTip() { return QStringLiteral("岚栖淘宝装修助手:") + versionText(); }

@@ -39,7 +39,11 @@ QHash<QString, int> &waiting()
 class Waiter : public QObject {
 public:
     Waiter(QLabel *label, const QString &key, const QString &page)
-        : QObject(label), m_label(label), m_key(key), m_page(page), m_box(label->pixmap().size())
+        : QObject(label)
+        , m_label(label)
+        , m_key(key)
+        , m_page(page)
+        , m_box(label->pixmap().size())
     {
         ++waiting()[m_key];
         label->installEventFilter(this);

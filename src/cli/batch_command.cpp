@@ -8,9 +8,9 @@
 #include "core/workfolder.h"
 #include "engine/batch.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
-#include "engine/registry.h"
 #include "render/render_window.h"
 
 #include <QApplication>
@@ -48,10 +48,8 @@ public:
     void done(int rows)
     {
         const double seconds = std::max<qint64>(1, m_clock.elapsed()) / 1000.0;
-        const QString line = QStringLiteral("已完成 %1/%2 行，每秒 %3 行")
-                                 .arg(rows)
-                                 .arg(m_total)
-                                 .arg(rows / seconds, 0, 'f', 1);
+        const QString line
+            = QStringLiteral("已完成 %1/%2 行，每秒 %3 行").arg(rows).arg(m_total).arg(rows / seconds, 0, 'f', 1);
         put(stderr, u'\r' + line.leftJustified(m_shown));
         m_shown = int(line.size());
     }
@@ -76,8 +74,7 @@ bool writeJpeg(const QImage &picture, const QString &path, int quality)
 
 // The row's picture through the one render window of the run: its render page
 // goes to the preview file, as for "生成图片", and the capture to the JPEG.
-void renderRow(const Module &m, RenderWindow &window, BatchRow &row,
-               const QString &folder, int quality)
+void renderRow(const Module &m, RenderWindow &window, BatchRow &row, const QString &folder, int quality)
 {
     const Outcome page = m.renderPage(m, row.values);
     if (!page.ok()) {
@@ -106,8 +103,7 @@ void renderRow(const Module &m, RenderWindow &window, BatchRow &row,
 
 } // namespace
 
-int runBatch(int argc, char *argv[], const QStringList &positional, const QString &output,
-             const QString &quality)
+int runBatch(int argc, char *argv[], const QStringList &positional, const QString &output, const QString &quality)
 {
     QStringList args = positional;
     const bool render = args.removeAll(QStringLiteral("--render")) > 0;
@@ -183,8 +179,8 @@ int runBatch(int argc, char *argv[], const QStringList &positional, const QStrin
     }
     progress.finish();
     put(stderr, QStringLiteral("%1 行已生成到 %2，%3 行失败，用时 %4 秒。\n")
-            .arg(QString::number(total - failed), QDir::toNativeSeparators(output), QString::number(failed),
-                 QString::number(progress.seconds(), 'f', 1)));
+                    .arg(QString::number(total - failed), QDir::toNativeSeparators(output), QString::number(failed),
+                         QString::number(progress.seconds(), 'f', 1)));
     return failed > 0 ? 1 : 0;
 }
 

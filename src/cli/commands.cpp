@@ -1,9 +1,9 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 
-#include "cli/package_command.h"
-#include "cli/net_commands.h"
 #include "cli/batch_command.h"
+#include "cli/net_commands.h"
+#include "cli/package_command.h"
 #include "cli/recover_command.h"
 #include "cli/render_command.h"
 #include "cli/set_fields.h"
@@ -77,12 +77,9 @@ int loadValues(const Module &m, const QString &file, Values &values)
     if (!QFileInfo(file).isFile())
         return fail(2, QStringLiteral("找不到文件：%1").arg(file));
     switch (importFile(m, values, file)) {
-    case ImportStatus::Ok:
-        return 0;
-    case ImportStatus::Refused:
-        return fail(1, m.refusal);
-    case ImportStatus::Unreadable:
-        break;
+    case ImportStatus::Ok: return 0;
+    case ImportStatus::Refused: return fail(1, m.refusal);
+    case ImportStatus::Unreadable: break;
     }
     return fail(2, QStringLiteral("无法读取文件：%1").arg(file));
 }

@@ -22,8 +22,8 @@ int smartFill(const QString &address)
     int code = 0;
     QEventLoop loop;
     QObject::connect(&fill, &SmartFill::filled, &loop, [&](const ItemFields &fields) {
-        const QList<std::pair<const char *, const std::optional<QString> *>> rows = {
-            {"picture", &fields.picture}, {"price", &fields.price}, {"title", &fields.title}};
+        const QList<std::pair<const char *, const std::optional<QString> *>> rows
+            = {{"picture", &fields.picture}, {"price", &fields.price}, {"title", &fields.title}};
         QStringList missing;
         for (const auto &[name, value] : rows) {
             if (*value)
@@ -52,12 +52,13 @@ int checkUpdate(const QString &newsPage)
         put(stdout, QString::fromUtf16(UpToDateMessage) + u'\n');
         put(stdout, QStringLiteral("running\t%1\noffered\t%2\n").arg(running, offered));
     });
-    QObject::connect(&check, &UpdateCheck::newerOffered, &loop,
-                     [&](const QString &running, const QString &offered, const QUrl &archive) {
-                         put(stdout, QStringLiteral("running\t%1\noffered\t%2\narchive\t%3\n")
-                                         .arg(running, offered, archive.toString()));
-                         code = 3;
-                     });
+    QObject::connect(
+        &check, &UpdateCheck::newerOffered, &loop,
+        [&](const QString &running, const QString &offered, const QUrl &archive) {
+            put(stdout,
+                QStringLiteral("running\t%1\noffered\t%2\narchive\t%3\n").arg(running, offered, archive.toString()));
+            code = 3;
+        });
     QObject::connect(&check, &UpdateCheck::noArchive, &loop,
                      [&] { code = fail(2, QString::fromUtf16(NoUpdateMessage)); });
     QObject::connect(&check, &UpdateCheck::connectionFailed, &loop,

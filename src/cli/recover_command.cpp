@@ -42,7 +42,7 @@ int runRecover(const QStringList &positional, const QString &output)
     for (qsizetype k = 0; k < lines.size(); ++k)
         if (lines.at(k).contains(u'\r') || lines.at(k).contains(u'\n'))
             put(stderr, QStringLiteral("注意：字段%1含有换行，这个数据文件在程序中导入时会被拒绝。")
-                         .arg(describeField(*m, m->lines.at(k))));
+                            .arg(describeField(*m, m->lines.at(k))));
     if (!writeDataFile(output, lines))
         return fail(2, QStringLiteral("无法写入文件：%1").arg(output));
     return 0;

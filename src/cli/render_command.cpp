@@ -4,9 +4,9 @@
 #include "core/datafile.h"
 #include "core/workfolder.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
-#include "engine/registry.h"
 #include "render/image_files.h"
 #include "render/render_window.h"
 #include "render/shop_runtime.h"
@@ -31,8 +31,7 @@ void chooseHeadlessPlatform()
 #endif
 }
 
-int runRender(int argc, char *argv[], const QStringList &positional, const QString &output,
-              const QString &quality)
+int runRender(int argc, char *argv[], const QStringList &positional, const QString &output, const QString &quality)
 {
     if (positional.size() < 2)
         return fail(2, QStringLiteral("缺少模块名。可渲染的模块：desc1、sizechart。"));
@@ -61,12 +60,9 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
         if (!QFileInfo(file).isFile())
             return fail(2, QStringLiteral("找不到文件：%1").arg(file));
         switch (importFile(*m, values, file)) {
-        case ImportStatus::Ok:
-            break;
-        case ImportStatus::Refused:
-            return fail(1, m->refusal);
-        case ImportStatus::Unreadable:
-            return fail(2, QStringLiteral("无法读取文件：%1").arg(file));
+        case ImportStatus::Ok: break;
+        case ImportStatus::Refused: return fail(1, m->refusal);
+        case ImportStatus::Unreadable: return fail(2, QStringLiteral("无法读取文件：%1").arg(file));
         }
     }
 

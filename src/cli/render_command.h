@@ -4,8 +4,7 @@
 namespace lanqi::cli {
 
 // render ID [FILE] -o OUT.jpg [--quality N]
-int runRender(int argc, char *argv[], const QStringList &positional, const QString &output,
-              const QString &quality);
+int runRender(int argc, char *argv[], const QStringList &positional, const QString &output, const QString &quality);
 
 // Before the application starts: without a display the browser draws into memory.
 void chooseHeadlessPlatform();

@@ -15,10 +15,7 @@ namespace {
 constexpr char16_t FirstSentinel = 0xE000;
 constexpr char16_t LastSentinel = 0xF8FF;
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; }
 
 enum class Reading { Exact, Tolerant };
 

@@ -79,7 +79,7 @@ bool passesLinkFormat(const QString &text)
     // Picture and shop addresses on the platform are https today; refusing
     // them would turn every current address into the hint text.
     return text.contains(QLatin1String("http://"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("https://"), Qt::CaseInsensitive);
+           || text.contains(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 QString toUtf8Link(const QString &text)
@@ -111,8 +111,10 @@ QString fromUtf8Link(const QString &text)
     // character, a "%" of the text's own among them, was copied as it was.
     auto hex = [](QChar c) {
         const char16_t u = c.unicode();
-        return u >= u'0' && u <= u'9' ? u - u'0' : u >= u'A' && u <= u'F' ? u - u'A' + 10
-                                                 : u >= u'a' && u <= u'f' ? u - u'a' + 10 : -1;
+        return u >= u'0' && u <= u'9'   ? u - u'0'
+               : u >= u'A' && u <= u'F' ? u - u'A' + 10
+               : u >= u'a' && u <= u'f' ? u - u'a' + 10
+                                        : -1;
     };
     auto byteAt = [&](qsizetype i) {
         if (i + 3 > text.size() || text.at(i) != u'%')

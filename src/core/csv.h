@@ -12,7 +12,7 @@ namespace lanqi {
 
 struct CsvTable {
     QList<QStringList> records;
-    QString error; // empty when the whole text was read
+    QString error;       // empty when the whole text was read
     int errorRecord = 0; // 1-based record where the error was found
     bool ok() const { return error.isEmpty(); }
 };

@@ -116,10 +116,7 @@ DataFileRead readDataFileBytes(const QString &path, QByteArray *bytes)
     return DataFileRead::Ok;
 }
 
-QStringList dataFileLines(const QByteArray &bytes)
-{
-    return splitLines(decodeGb18030(bytes));
-}
+QStringList dataFileLines(const QByteArray &bytes) { return splitLines(decodeGb18030(bytes)); }
 
 std::optional<QStringList> readDataFile(const QString &path)
 {
@@ -139,15 +136,9 @@ QByteArray dataFileBytes(const QStringList &lines)
     return out;
 }
 
-bool writeDataFile(const QString &path, const QStringList &lines)
-{
-    return saveFile(path, dataFileBytes(lines));
-}
+bool writeDataFile(const QString &path, const QStringList &lines) { return saveFile(path, dataFileBytes(lines)); }
 
-bool writeTextFile(const QString &path, const QString &text)
-{
-    return saveFile(path, encodeGb18030(text) + "\r\n");
-}
+bool writeTextFile(const QString &path, const QString &text) { return saveFile(path, encodeGb18030(text) + "\r\n"); }
 
 std::optional<QString> readTextFile(const QString &path)
 {

@@ -15,26 +15,17 @@ bool gb2312Pair(unsigned char lead, unsigned char trail)
         return false;
     switch (lead) {
     case 0xA1:
-    case 0xA3:
-        return true;
+    case 0xA3: return true;
     case 0xA2:
         return (trail >= 0xB1 && trail <= 0xE2) || (trail >= 0xE5 && trail <= 0xEE) || (trail >= 0xF1 && trail <= 0xFC);
-    case 0xA4:
-        return trail <= 0xF3;
-    case 0xA5:
-        return trail <= 0xF6;
-    case 0xA6:
-        return trail <= 0xB8 || (trail >= 0xC1 && trail <= 0xD8);
-    case 0xA7:
-        return trail <= 0xC1 || (trail >= 0xD1 && trail <= 0xF1);
-    case 0xA8:
-        return trail <= 0xBA || (trail >= 0xC5 && trail <= 0xE9);
-    case 0xA9:
-        return trail >= 0xA4 && trail <= 0xEF;
-    case 0xD7:
-        return trail <= 0xF9;
-    default:
-        return (lead >= 0xB0 && lead <= 0xF7);
+    case 0xA4: return trail <= 0xF3;
+    case 0xA5: return trail <= 0xF6;
+    case 0xA6: return trail <= 0xB8 || (trail >= 0xC1 && trail <= 0xD8);
+    case 0xA7: return trail <= 0xC1 || (trail >= 0xD1 && trail <= 0xF1);
+    case 0xA8: return trail <= 0xBA || (trail >= 0xC5 && trail <= 0xE9);
+    case 0xA9: return trail >= 0xA4 && trail <= 0xEF;
+    case 0xD7: return trail <= 0xF9;
+    default: return (lead >= 0xB0 && lead <= 0xF7);
     }
 }
 

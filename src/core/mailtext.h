@@ -20,10 +20,10 @@ QByteArray mailEncode(const QString &text);
 QByteArray encodedHeader(const QString &text);
 
 struct MailText {
-    QString from;      // addresses, without angle brackets
+    QString from; // addresses, without angle brackets
     QString to;
     QString subject;
-    QString body;      // any line breaks; sent as CR LF
+    QString body; // any line breaks; sent as CR LF
     QDateTime date;
     QString messageId; // without angle brackets
 };

@@ -105,8 +105,7 @@ std::optional<PriceWrite> priceRule(const PriceTexts &texts, PriceBox changed)
         target = PriceBox::Regular;
         value = read(PriceBox::Price1) + read(PriceBox::Price2);
         break;
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
     const auto text = formatPrice(value);
     if (!text)

@@ -49,8 +49,8 @@ std::optional<PriceWrite> priceRule(const PriceTexts &texts, PriceBox changed);
 bool caretToEndAfterChange(PriceBox changed);
 
 struct PriceCascade {
-    QList<PriceWrite> writes;        // in the order made; each changed its box
-    QList<PriceBox> caretToEnd;      // boxes whose caret goes to the end, in order
+    QList<PriceWrite> writes;   // in the order made; each changed its box
+    QList<PriceBox> caretToEnd; // boxes whose caret goes to the end, in order
 };
 
 // Handles a change of `changed` and every change it sets off, updating texts.

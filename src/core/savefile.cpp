@@ -59,8 +59,7 @@ qint64 CheckedDevice::writeData(const char *data, qint64 len)
 FileSaver::FileSaver(const QString &path)
     : m_file(path)
     , m_checked(m_file)
-{
-}
+{ }
 
 bool FileSaver::failWith(const QString &why)
 {
@@ -101,10 +100,7 @@ bool FileSaver::commit()
     return true;
 }
 
-void FileSaver::cancel()
-{
-    m_file.cancelWriting();
-}
+void FileSaver::cancel() { m_file.cancelWriting(); }
 
 bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, QString *why)
 {
@@ -117,7 +113,8 @@ bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write
 
 bool saveFile(const QString &path, const QByteArray &bytes, QString *why)
 {
-    return saveFile(path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); }, why);
+    return saveFile(
+        path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); }, why);
 }
 
 } // namespace lanqi

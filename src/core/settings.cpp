@@ -15,8 +15,7 @@ QString Settings::file()
 {
     if (!g_file.isEmpty())
         return g_file;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/lanqi/lanqi.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/lanqi/lanqi.ini");
 }
 
 QString Settings::text(const SettingKey &key)

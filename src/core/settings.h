@@ -33,8 +33,8 @@ inline constexpr SettingKey Top9LeftArrow{
     "samples/top9LeftArrow", u"https://img.alicdn.com/imgextra/i1/1712385001/TB2lanqiLeftArrow_!!1712385001.png"};
 inline constexpr SettingKey Top9RightArrow{
     "samples/top9RightArrow", u"https://img.alicdn.com/imgextra/i2/1712385001/TB2lanqiRightArrow_!!1712385001.png"};
-inline constexpr SettingKey Top9Cart{
-    "samples/top9Cart", u"https://img.alicdn.com/imgextra/i3/1712385001/TB2lanqiCart_!!1712385001.png"};
+inline constexpr SettingKey Top9Cart{"samples/top9Cart",
+                                     u"https://img.alicdn.com/imgextra/i3/1712385001/TB2lanqiCart_!!1712385001.png"};
 // The size chart's material pack, the maker's material page and the tutorial
 // site's search page that "更多素材" opens beside it.
 inline constexpr SettingKey MaterialPack{"web/materialPack",

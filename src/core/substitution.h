@@ -22,8 +22,7 @@ inline constexpr qsizetype MaxSubstitutedLength = 16 * 1024 * 1024;
 // the work grows with the length of the text, not with its square.
 // Returns false, and leaves text as it was, when the result would be longer
 // than limit.
-bool replaceAll(QString &text, const QString &search, const QString &value,
-                qsizetype limit = MaxSubstitutedLength);
+bool replaceAll(QString &text, const QString &search, const QString &value, qsizetype limit = MaxSubstitutedLength);
 
 // Runs the steps one after the other, each on the result of the one before, so a
 // value holding a later search string is changed by that later step. nullopt

@@ -1,8 +1,8 @@
 #include "core/textcodec.h"
 
 #include <QStringDecoder>
-#include <QStringList>
 #include <QStringEncoder>
+#include <QStringList>
 #include <cctype>
 
 namespace lanqi {
@@ -113,8 +113,9 @@ QString charsetFromHtml(const QByteArray &body)
         while (c < tag.size() && (tag[c] == ' ' || tag[c] == '\t' || tag[c] == '"' || tag[c] == '\''))
             ++c;
         qsizetype e = c;
-        while (e < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[e])) || tag[e] == '-' || tag[e] == '_'
-                                  || tag[e] == '.' || tag[e] == ':'))
+        while (e < tag.size()
+               && (std::isalnum(static_cast<unsigned char>(tag[e])) || tag[e] == '-' || tag[e] == '_' || tag[e] == '.'
+                   || tag[e] == ':'))
             ++e;
         if (e > c)
             return QString::fromLatin1(tag.mid(c, e - c));
@@ -126,7 +127,8 @@ std::optional<QString> decodeCharset(const QByteArray &bytes, const QString &cha
 {
     QString name = charset.trimmed().toLower();
     if (name == QLatin1String("gbk") || name == QLatin1String("gb2312") || name == QLatin1String("x-gbk")
-        || name == QLatin1String("cp936") || name == QLatin1String("windows-936") || name == QLatin1String("gb_2312-80"))
+        || name == QLatin1String("cp936") || name == QLatin1String("windows-936")
+        || name == QLatin1String("gb_2312-80"))
         name = QStringLiteral("gb18030");
     if (name.isEmpty())
         return std::nullopt;

@@ -56,10 +56,7 @@ QString WorkFolder::path()
     return platformDefault();
 }
 
-QString WorkFolder::file(const QString &name)
-{
-    return path() + u'/' + name;
-}
+QString WorkFolder::file(const QString &name) { return path() + u'/' + name; }
 
 bool WorkFolder::ensure(QString *tried)
 {

@@ -60,29 +60,39 @@ PackResult pack(const QString &source, const Secrets &secrets)
     SourceLines s = sourceLines(source);
     QStringList &lines = s.lines;
     if (lines.size() < HeaderLineCount)
-        return refuse(QStringLiteral("模板只有 %1 行：前五行是文件头（行数、宝贝个数、标题开关、价格已售开关、颜色素材开关），其后是模板正文。")
-                          .arg(lines.size()));
+        return refuse(
+            QStringLiteral(
+                "模板只有 %1 "
+                "行：前五行是文件头（行数、宝贝个数、标题开关、价格已售开关、颜色素材开关），其后是模板正文。")
+                .arg(lines.size()));
 
     QString line1 = lines.at(0);
     line1.remove(secrets.marker);
     static const QRegularExpression countCode(QStringLiteral("^\\[[A-J]+\\]$"));
     if (!line1.isEmpty() && !countCode.match(line1).hasMatch())
-        return refuse(QStringLiteral("第1行“%1”不是行数代码：第1行应为空行或 [BCD] 这样的行数代码（打包时自动重写）。可能少写了一行文件头。")
-                          .arg(lines.at(0)));
+        return refuse(
+            QStringLiteral(
+                "第1行“%1”不是行数代码：第1行应为空行或 [BCD] 这样的行数代码（打包时自动重写）。可能少写了一行文件头。")
+                .arg(lines.at(0)));
     if (!productCount(lines.at(1)))
-        return refuse(QStringLiteral("第2行的宝贝个数代码“%1”无效：应为 [AB]（1个）…[AJ]（9个）、[BA]（10个）…[BF]（15个），"
-                                     "或空行（不用宝贝）。")
-                          .arg(lines.at(1)));
+        return refuse(
+            QStringLiteral("第2行的宝贝个数代码“%1”无效：应为 [AB]（1个）…[AJ]（9个）、[BA]（10个）…[BF]（15个），"
+                           "或空行（不用宝贝）。")
+                .arg(lines.at(1)));
     if (!titlesEnabled(lines.at(2)))
         return refuse(QStringLiteral("第3行的标题开关“%1”无效：应为 [BT]（使用标题）或空行。").arg(lines.at(2)));
     if (!priceSoldEnabled(lines.at(3)))
-        return refuse(QStringLiteral("第4行的价格已售开关“%1”无效：应为 [JS]（价格和已售）、[JG]（只有价格）、[YS]（只有已售）或空行。")
-                          .arg(lines.at(3)));
+        return refuse(
+            QStringLiteral(
+                "第4行的价格已售开关“%1”无效：应为 [JS]（价格和已售）、[JG]（只有价格）、[YS]（只有已售）或空行。")
+                .arg(lines.at(3)));
     QString line5 = lines.at(4);
     line5.remove(secrets.marker);
     if (const QString unknown = unknownSwitchText(line5); !unknown.isEmpty())
-        return refuse(QStringLiteral("第5行的颜色素材开关里有无法识别的文字“%1”：第5行只能由 %2 连写而成（如 [BJ][SCB]），或为空行。")
-                          .arg(unknown, switchCodes().join(u' ')));
+        return refuse(
+            QStringLiteral(
+                "第5行的颜色素材开关里有无法识别的文字“%1”：第5行只能由 %2 连写而成（如 [BJ][SCB]），或为空行。")
+                .arg(unknown, switchCodes().join(u' ')));
 
     // The marker goes onto line 1 beside the count: the loader only ever cuts
     // line 1 out, so neither leaves a trace in the template.
@@ -95,9 +105,10 @@ PackResult pack(const QString &source, const Secrets &secrets)
     for (int i = 0; i < HeaderLineCount; ++i) {
         const QString &line = lines.at(i);
         if (!line.isEmpty() && body.contains(line))
-            return refuse(QStringLiteral("模板正文里含有第%1行的文字“%2”：载入时它会从模板中被删掉。请改动正文或文件头。")
-                              .arg(i + 1)
-                              .arg(line));
+            return refuse(
+                QStringLiteral("模板正文里含有第%1行的文字“%2”：载入时它会从模板中被删掉。请改动正文或文件头。")
+                    .arg(i + 1)
+                    .arg(line));
     }
 
     QString text = lines.join(QStringLiteral("\r\n"));

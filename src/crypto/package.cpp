@@ -15,10 +15,7 @@
 
 namespace lanqi::diy {
 
-Secrets Secrets::fromSettings()
-{
-    return {Settings::text(keys::DiyPackageKey), Settings::text(keys::DiyMarkerWord)};
-}
+Secrets Secrets::fromSettings() { return {Settings::text(keys::DiyPackageKey), Settings::text(keys::DiyMarkerWord)}; }
 
 ReadResult readPackage(const QByteArray &bytes, const Secrets &secrets)
 {
@@ -39,8 +36,8 @@ ReadResult readPackage(const QByteArray &bytes, const Secrets &secrets)
     r.plain = rc4(encodeGb18030(secrets.key), bytes);
     const QString text = decodeGb18030(r.plain);
     const QStringList lines = splitLines(text);
-    const bool marked = std::any_of(lines.cbegin(), lines.cend(),
-                                    [&](const QString &line) { return line.contains(secrets.marker); });
+    const bool marked
+        = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.contains(secrets.marker); });
     // A marked text shorter than the header has no module in it.
     if (!marked || lines.size() < HeaderLineCount)
         return r;
@@ -100,14 +97,11 @@ ReadResult loadPackageFile(const QString &path, const Secrets &secrets, bool *sc
 Notice refusalNotice(ReadStatus status)
 {
     switch (status) {
-    case ReadStatus::Ok:
-        return {};
-    case ReadStatus::Empty:
-        return {QStringLiteral("你选择的文件已损坏！"), QStringLiteral("提示！")};
+    case ReadStatus::Ok: return {};
+    case ReadStatus::Empty: return {QStringLiteral("你选择的文件已损坏！"), QStringLiteral("提示！")};
     case ReadStatus::TooLarge:
     case ReadStatus::Unreadable:
-    case ReadStatus::NotPackage:
-        break;
+    case ReadStatus::NotPackage: break;
     }
     return {QStringLiteral("数据加载失败，可能数据损坏或者非岚栖专用数据文件！"), QString()};
 }
@@ -147,7 +141,8 @@ std::optional<PriceSold> priceSoldEnabled(const QString &line4)
 
 bool Switches::any() const
 {
-    return background || text || priceSold || other || std::find(materials.begin(), materials.end(), true) != materials.end();
+    return background || text || priceSold || other
+           || std::find(materials.begin(), materials.end(), true) != materials.end();
 }
 
 QStringList switchCodes()

@@ -99,10 +99,10 @@ std::optional<PriceSold> priceSoldEnabled(const QString &line4);
 // Line 5: every switch is looked for as a contained text; the rule first hides
 // everything, so it always has an answer.
 struct Switches {
-    bool background = false; // "[BJ]"  背景颜色
-    bool text = false;       // "[ZT]"  标题与其他字体颜色
-    bool priceSold = false;  // "[YS]"  价格与已售字体颜色
-    bool other = false;      // "[QT]"  其他颜色
+    bool background = false;         // "[BJ]"  背景颜色
+    bool text = false;               // "[ZT]"  标题与其他字体颜色
+    bool priceSold = false;          // "[YS]"  价格与已售字体颜色
+    bool other = false;              // "[QT]"  其他颜色
     std::array<bool, 4> materials{}; // "[SCB]" … "[SCE]"  素材一 … 素材四
     // The "其他设置" frame shows when any switch is on.
     bool any() const;

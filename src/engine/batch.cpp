@@ -38,7 +38,8 @@ QString cellText(const Module &module, const QString &box, QString text, BatchRo
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             text.replace(u'\r', u'\n');
             text.replace(u'\n', QStringLiteral("\r\n"));
-            row.warnings << QStringLiteral("字段%1含有换行：代码照常生成，但这一行的数据文件在程序中导入时会被拒绝。").arg(name);
+            row.warnings
+                << QStringLiteral("字段%1含有换行：代码照常生成，但这一行的数据文件在程序中导入时会被拒绝。").arg(name);
         }
         return text;
     }
@@ -119,9 +120,9 @@ BatchTable batchTable(const Module &module, const QList<QStringList> &records)
             return table;
         }
         if (const qsizetype before = table.boxes.indexOf(column.box); before >= 0) {
-            table.error = QStringLiteral("第 %1 列和第 %2 列填的是同一个字段%3。")
-                              .arg(QString::number(before + 1), QString::number(c + 1),
-                                   describeField(module, column.box));
+            table.error
+                = QStringLiteral("第 %1 列和第 %2 列填的是同一个字段%3。")
+                      .arg(QString::number(before + 1), QString::number(c + 1), describeField(module, column.box));
             return table;
         }
         table.boxes << column.box;
@@ -210,7 +211,8 @@ bool writeBatchRow(const Module &module, BatchRow &row, const QString &folder)
 
 QString batchRowMessage(int number, const QString &text)
 {
-    return QStringLiteral("第 %1 行（表格第 %2 行）：%3").arg(QString::number(number), QString::number(number + 1), text);
+    return QStringLiteral("第 %1 行（表格第 %2 行）：%3")
+        .arg(QString::number(number), QString::number(number + 1), text);
 }
 
 } // namespace lanqi

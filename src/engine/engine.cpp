@@ -187,14 +187,12 @@ Outcome substituteText(const Module &module, const Values &values, const QString
 Outcome codeTooLarge()
 {
     // No text: what was built so far is too large to be of use in any box.
-    return Outcome{{}, QStringLiteral("生成的代码过大（超过16MB），请检查填写的内容是否重复包含了占位文字！"),
+    return Outcome{{},
+                   QStringLiteral("生成的代码过大（超过16MB），请检查填写的内容是否重复包含了占位文字！"),
                    QStringLiteral("温馨提示！")};
 }
 
-bool isCodeTooLarge(const Outcome &outcome)
-{
-    return outcome.error == codeTooLarge().error;
-}
+bool isCodeTooLarge(const Outcome &outcome) { return outcome.error == codeTooLarge().error; }
 
 Outcome generateCode(const Module &module, const Values &values)
 {
@@ -309,12 +307,9 @@ ImportStatus readImportLines(const Module &module, const QString &path, QStringL
     // Read once, and not at all past the cap: no module's data file is that large.
     QByteArray bytes;
     switch (readDataFileBytes(path, &bytes)) {
-    case DataFileRead::Ok:
-        break;
-    case DataFileRead::Unreadable:
-        return ImportStatus::Unreadable;
-    case DataFileRead::TooLarge:
-        return ImportStatus::Refused;
+    case DataFileRead::Ok: break;
+    case DataFileRead::Unreadable: return ImportStatus::Unreadable;
+    case DataFileRead::TooLarge: return ImportStatus::Refused;
     }
     if (QString::number(CountLines(bytes)) != QString::number(module.lineCount()))
         return ImportStatus::Refused;

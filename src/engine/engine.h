@@ -34,8 +34,7 @@ void setValue(const Module &module, Values &values, const QString &name, const Q
 // The first requirement the values do not meet, as an outcome that stopped.
 std::optional<Outcome> unmetRequirement(const Module &module, const Values &values);
 
-Outcome substituteText(const Module &module, const Values &values, const QString &text,
-                       Mode mode = Mode::Generate);
+Outcome substituteText(const Module &module, const Values &values, const QString &text, Mode mode = Mode::Generate);
 // What a substitution gives whose text passed the size cap: no text, and a
 // message that says so.
 Outcome codeTooLarge();

@@ -85,13 +85,13 @@ struct Field {
     // such a file is refused as a whole and no box changes.
     std::function<bool(const QString &)> accepts;
 
-    QString hint;          // small text shown after the box
-    int sideButton = -1;   // an action button shown beside the box
+    QString hint;        // small text shown after the box
+    int sideButton = -1; // an action button shown beside the box
     bool enabledAtStart = true;
     bool visibleAtStart = true;
 
     // Layout beyond the flowing grid.
-    GridCell cell;            // an explicit place; the label, if any, takes the cell before
+    GridCell cell;        // an explicit place; the label, if any, takes the cell before
     QSize size{-1, -1};   // fixed width and/or height in pixels
     bool centred = false; // text centred in its box
     QString frame;        // caption of a frame drawn around the box
@@ -120,9 +120,9 @@ struct Button {
     QString caption;
     Action action = Action::Custom;
     bool enabledAtStart = true;
-    QString objectName; // empty: "<buttonArray>(<index>)"
+    QString objectName;                    // empty: "<buttonArray>(<index>)"
     std::function<void(ModulePage &)> run; // Custom actions
-    bool inRow = true; // false: placed by the field or group that names it
+    bool inRow = true;                     // false: placed by the field or group that names it
     // Copy buttons: the box they copy (empty: the code box) and their message
     // (empty: the module's copiedMessage).
     QString copyBox;
@@ -193,12 +193,12 @@ struct Extract {
 
 // A preview in a browser on the module's own tab instead of a preview window.
 struct TabPreview {
-    QString browser;     // objectName of the browser
-    QString frame;       // the frame holding the browser
+    QString browser; // objectName of the browser
+    QString frame;   // the frame holding the browser
     // With a code frame, generate and copy show it in the browser frame's
     // place and preview shows the browser again.
     QString codeFrame;
-    QString file;        // scratch file in the work folder; empty: the preview file
+    QString file; // scratch file in the work folder; empty: the preview file
     // A page template of its own (a resource), with its hidden template and
     // work boxes; empty: the module's template in the preview page skeleton.
     QString templateFile;
@@ -217,7 +217,7 @@ struct TabPreview {
 // Where the catalogue puts the module's page.
 struct Placement {
     int mainTab = -1;
-    QString inner;        // inner tab control; empty: the main tab itself
+    QString inner; // inner tab control; empty: the main tab itself
     int innerIndex = 0;
     int selectEntry = -1; // index i of Image4(i)/Command15(i) on its select page
     QString tabCaption;   // empty: the module's caption
@@ -235,8 +235,8 @@ enum class PreviewWindowKind { Form3, Form7 };
 enum class Mode { Generate, Preview };
 
 struct Module {
-    QString id;       // command-line id: switch3, top9, ...
-    QString caption;  // "3图切换"
+    QString id;           // command-line id: switch3, top9, ...
+    QString caption;      // "3图切换"
     QString templateFile; // name in the templates resource, e.g. "switch3.html"
     // The template is the text of templateBox, set while the program runs (a
     // loaded package, or a template a choice selects).
@@ -251,13 +251,13 @@ struct Module {
     QString buttonArray; // "Command16"
     QList<Button> buttons;
 
-    QString tabControl;  // inner tab control of the groups, e.g. "SSTab9"; empty: frames
-    int actionsGroup = -1; // the group holding the code box and the buttons; -1: above the groups
+    QString tabControl;        // inner tab control of the groups, e.g. "SSTab9"; empty: frames
+    int actionsGroup = -1;     // the group holding the code box and the buttons; -1: above the groups
     bool frameActions = false; // above the groups, the code box and buttons in a frame of their own
     QList<Group> groups;
     QList<Field> fields; // in layout order
 
-    QList<Step> steps;   // substitution order
+    QList<Step> steps; // substitution order
     QList<Derived> derived;
     // Boxes that follow others by the module's own arithmetic (the package's
     // prices): called after a box's text changed, with every value, it sets the
@@ -267,9 +267,9 @@ struct Module {
     QList<Requirement> requirements;
     QList<StateRule> rules;
     QList<Extract> extracts;
-    QStringList lines;   // data-file line order (box names); empty: no data file
+    QStringList lines;         // data-file line order (box names); empty: no data file
     QStringList clearOnImport; // emptied before an accepted file is read in
-    QString refusal;     // import refused
+    QString refusal;           // import refused
 
     QString generatedMessage = QStringLiteral("成功生成网页代码");
     QString copiedMessage = QStringLiteral("成功复制网页代码");

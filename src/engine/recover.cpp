@@ -45,14 +45,14 @@ QString failure(const Module &module, const CodeMatch &m)
     // One arg() call per message: a template excerpt may hold "%1" itself.
     const QString line = QString::number(m.codeLine);
     switch (m.status) {
-    case CodeMatch::Status::Matched:
-        break;
+    case CodeMatch::Status::Matched: break;
     case CodeMatch::Status::NoMatch:
         if (m.piece == 0)
             return QStringLiteral("代码与“%1”的模板对不上：从代码第 %2 行起找不到模板开头的“%3”。")
                 .arg(module.caption, line, m.excerpt);
         if (m.atEnd)
-            return QStringLiteral("代码与“%1”的模板对不上：字段%2之后，代码没有以模板结尾的“%3”结束（代码第 %4 行起）。")
+            return QStringLiteral(
+                       "代码与“%1”的模板对不上：字段%2之后，代码没有以模板结尾的“%3”结束（代码第 %4 行起）。")
                 .arg(module.caption, field(m.fieldBefore), m.excerpt, line);
         return QStringLiteral("代码与“%1”的模板对不上：字段%2之后，从代码第 %3 行起找不到模板的“%4”。")
             .arg(module.caption, field(m.fieldBefore), line, m.excerpt);

@@ -16,7 +16,7 @@ struct Recovery {
     // box's reaction runs as typing would: a colour's decimal box before its
     // #RRGGBB box.
     QStringList recovered;
-    QString error;         // why nothing was recovered
+    QString error; // why nothing was recovered
     bool ok() const { return error.isEmpty(); }
 };
 

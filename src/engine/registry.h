@@ -18,5 +18,5 @@ const Module *findModule(const QString &id);
 
 } // namespace lanqi
 
-#define LANQI_REGISTER_MODULE(id, factory) \
+#define LANQI_REGISTER_MODULE(id, factory)                                                                             \
     static const bool lanqi_registered_##factory = ::lanqi::registerModule(id, &factory)

@@ -58,11 +58,11 @@ BatchDialog::BatchDialog(const Module &module, QWidget *parent)
     setWindowTitle(QStringLiteral("批量生成 - %1").arg(module.caption));
 
     auto *layout = new QVBoxLayout(this);
-    auto *note = new QLabel(QStringLiteral(
-        "表格是 CSV 文件（电子表格软件“另存为 CSV”即可）。第一行是列名：表单上的标签（不带冒号）、"
-        "输入框的名称或数据文件的行号；没有列出的项用模块的默认值。每一行数据生成一份代码"
-        "（行号-%1.html）和一个数据文件（行号-%1.clc），数据文件可以在程序中导入。")
-                                  .arg(module.id));
+    auto *note = new QLabel(
+        QStringLiteral("表格是 CSV 文件（电子表格软件“另存为 CSV”即可）。第一行是列名：表单上的标签（不带冒号）、"
+                       "输入框的名称或数据文件的行号；没有列出的项用模块的默认值。每一行数据生成一份代码"
+                       "（行号-%1.html）和一个数据文件（行号-%1.clc），数据文件可以在程序中导入。")
+            .arg(module.id));
     note->setWordWrap(true);
     layout->addWidget(note);
 
@@ -81,7 +81,8 @@ BatchDialog::BatchDialog(const Module &module, QWidget *parent)
     if (module.renderPage) {
         m_renderBox = new QCheckBox(QStringLiteral("生成图片"));
         m_renderBox->setObjectName(QStringLiteral("生成图片"));
-        m_renderBox->setToolTip(QStringLiteral("每行另存一张 JPG 图片（行号-%1.jpg），质量取页面上的图片质量").arg(module.id));
+        m_renderBox->setToolTip(
+            QStringLiteral("每行另存一张 JPG 图片（行号-%1.jpg），质量取页面上的图片质量").arg(module.id));
         layout->addWidget(m_renderBox);
     }
 

@@ -26,7 +26,7 @@ protected:
 // a swatch click runs the chooser, writes the decimal box and then runs
 // afterPick. A decimal text that is not a usable colour number leaves both as
 // they were.
-void bindColourPair(QLineEdit *decimal, QLineEdit *hex, Swatch *swatch,
-                    std::function<QString(qint32)> hexText, std::function<void()> afterPick = {});
+void bindColourPair(QLineEdit *decimal, QLineEdit *hex, Swatch *swatch, std::function<QString(qint32)> hexText,
+                    std::function<void()> afterPick = {});
 
 } // namespace lanqi

@@ -195,7 +195,8 @@ QList<FileFilter> pictureFilters()
 QList<FileFilter> jpegFilters() { return {{QStringLiteral("JPG图片"), QStringLiteral("*.jpg")}}; }
 QList<FileFilter> codeFileFilters()
 {
-    return {{QStringLiteral("代码文件"), QStringLiteral("*.txt *.htm *.html")}, {QStringLiteral("所有文件"), QStringLiteral("*")}};
+    return {{QStringLiteral("代码文件"), QStringLiteral("*.txt *.htm *.html")},
+            {QStringLiteral("所有文件"), QStringLiteral("*")}};
 }
 QList<FileFilter> tableFilters() { return {{QStringLiteral("CSV表格"), QStringLiteral("*.csv")}}; }
 

@@ -40,7 +40,8 @@ public:
     // box from a file: load returns the file's text, or nullopt when nothing
     // was read (it tells why itself).
     virtual std::optional<QString> askLongText(const QString &title, const QString &label,
-                                               const std::function<std::optional<QString>()> &load = {}) = 0;
+                                               const std::function<std::optional<QString>()> &load = {})
+        = 0;
     // A Windows colour number 0x00BBGGRR, or nullopt when cancelled.
     virtual std::optional<qint32> chooseColour() = 0;
 };

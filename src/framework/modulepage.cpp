@@ -238,8 +238,8 @@ void ModulePage::generate()
     if (shown) {
         // The preview file goes once the message is closed and the browser has
         // read it, whichever comes later.
-        const QString path = m_module.tabPreview.file.isEmpty() ? previewFilePath()
-                                                                : WorkFolder::file(m_module.tabPreview.file);
+        const QString path
+            = m_module.tabPreview.file.isEmpty() ? previewFilePath() : WorkFolder::file(m_module.tabPreview.file);
         if (m_browser->url() == QUrl::fromLocalFile(path) && !m_browser->page()->isLoading()) {
             QFile::remove(path);
         } else {
@@ -309,14 +309,11 @@ void ModulePage::importData()
         // The file's own lines: each box's reactions run on the page as they are set.
         QStringList read;
         switch (readImportLines(m_module, path, read)) {
-        case ImportStatus::Refused:
-            dialogs().message(m_module.refusal, QStringLiteral("温馨提示！"));
-            return;
+        case ImportStatus::Refused: dialogs().message(m_module.refusal, QStringLiteral("温馨提示！")); return;
         case ImportStatus::Unreadable:
             dialogs().message(QStringLiteral("无法读取文件：") + path, QStringLiteral("温馨提示！"));
             return;
-        case ImportStatus::Ok:
-            break;
+        case ImportStatus::Ok: break;
         }
         for (const auto &name : m_module.clearOnImport)
             setText(name, QString());
@@ -335,7 +332,8 @@ void ModulePage::recoverFromCode()
         MainWindowLock lock;
         code = dialogs().askLongText(
             QStringLiteral("从代码恢复"),
-            QStringLiteral("把“%1”生成的代码粘贴到下面（也可以打开保存着代码的文件），确定后表单恢复成生成这段代码时的内容。")
+            QStringLiteral(
+                "把“%1”生成的代码粘贴到下面（也可以打开保存着代码的文件），确定后表单恢复成生成这段代码时的内容。")
                 .arg(m_module.caption),
             [] { return readCodeFile(QStringLiteral("打开文件")); });
     }

@@ -96,9 +96,9 @@ private:
     const Module &m_module;
     Values m_defaults;
     QHash<QString, QWidget *> m_boxes;
-    QHash<QString, QLabel *> m_labels;     // captions of fields, by field name
-    QHash<QString, QWidget *> m_controls;  // frames and other named controls
-    QHash<QString, QWidget *> m_covers;    // notes shown while a frame is hidden
+    QHash<QString, QLabel *> m_labels;    // captions of fields, by field name
+    QHash<QString, QWidget *> m_controls; // frames and other named controls
+    QHash<QString, QWidget *> m_covers;   // notes shown while a frame is hidden
     QHash<int, QPushButton *> m_buttons;
     QHash<int, QGridLayout *> m_grids;
     QPlainTextEdit *m_code = nullptr;

@@ -126,8 +126,8 @@ void ModulePage::build()
     // beside "导入", and makes a data file for every row of a table, at the
     // end of the row.
     const bool withDataFile = m_module.hasDataFile()
-        && std::any_of(ordered.cbegin(), ordered.cend(),
-                       [](const Button &b) { return b.inRow && b.action == Action::Import; });
+                              && std::any_of(ordered.cbegin(), ordered.cend(),
+                                             [](const Button &b) { return b.inRow && b.action == Action::Import; });
     for (const auto &b : ordered) {
         auto *button = new QPushButton(b.caption, this);
         button->setObjectName(m_module.buttonName(b.index));
@@ -140,8 +140,8 @@ void ModulePage::build()
             renderService().addButton(button);
         if (b.inRow)
             row->addWidget(button);
-        const bool firstImport = b.inRow && b.action == Action::Import
-            && !m_controls.contains(QString::fromUtf16(RecoverButton));
+        const bool firstImport
+            = b.inRow && b.action == Action::Import && !m_controls.contains(QString::fromUtf16(RecoverButton));
         if (withDataFile && firstImport)
             row->addWidget(dataFileButton(RecoverButton, [](ModulePage &page) { page.recoverFromCode(); }));
     }
@@ -405,8 +405,9 @@ QWidget *ModulePage::makeBox(const Field &f)
         swatch->setFixedSize(48, 20);
         swatch->setCursor(Qt::PointingHandCursor);
         const Field colour = f;
-        bindColourPair(decimal, hex, swatch, [colour](qint32 n) { return colourBoxText(colour, n); },
-                       [this] { afterColourPick(); });
+        bindColourPair(
+            decimal, hex, swatch, [colour](qint32 n) { return colourBoxText(colour, n); },
+            [this] { afterColourPick(); });
         m_boxes.insert(f.name, decimal);
         m_boxes.insert(f.hexName, hex);
         m_controls.insert(f.swatchName, swatch);
@@ -514,9 +515,8 @@ QWidget *ModulePage::makeChoice(const Field &f)
     case ChoiceStyle::Check: {
         auto *check = new QCheckBox(f.items.value(0));
         check->setObjectName(f.widgetName);
-        connect(check, &QCheckBox::toggled, value, [value, values](bool on) {
-            setTextAndReact(value, values.value(on ? 1 : 0));
-        });
+        connect(check, &QCheckBox::toggled, value,
+                [value, values](bool on) { setTextAndReact(value, values.value(on ? 1 : 0)); });
         connect(value, &QLineEdit::textChanged, check, [check, values](const QString &text) {
             const qsizetype i = values.indexOf(text);
             if (i >= 0) {

@@ -19,10 +19,7 @@ namespace {
 QPointer<PreviewWindow> g_form3;
 QPointer<PreviewWindow> g_form7;
 
-QPointer<PreviewWindow> &slot(PreviewWindowKind kind)
-{
-    return kind == PreviewWindowKind::Form3 ? g_form3 : g_form7;
-}
+QPointer<PreviewWindow> &slot(PreviewWindowKind kind) { return kind == PreviewWindowKind::Form3 ? g_form3 : g_form7; }
 
 void centre(QWidget *w)
 {
@@ -51,10 +48,7 @@ protected:
 };
 } // namespace
 
-QWebEnginePage *ViewerPage::createWindow(WebWindowType)
-{
-    return new ExternalLink(profile(), this);
-}
+QWebEnginePage *ViewerPage::createWindow(WebWindowType) { return new ExternalLink(profile(), this); }
 
 QWebEngineView *viewerBrowser(const QString &objectName, QWidget *parent)
 {
@@ -83,8 +77,7 @@ PreviewWindow::PreviewWindow(PreviewWindowKind kind)
                        | Qt::WindowCloseButtonHint);
         setFixedClientSize(QSize(748, 409));
         connect(m_browser, &QWebEngineView::loadFinished, this, [this](bool) {
-            m_browser->page()->runJavaScript(
-                QStringLiteral("if (document.body) document.body.style.border = '0px';"));
+            m_browser->page()->runJavaScript(QStringLiteral("if (document.body) document.body.style.border = '0px';"));
         });
     }
 }
@@ -96,10 +89,7 @@ void PreviewWindow::setFixedClientSize(const QSize &size)
     centre(this);
 }
 
-void PreviewWindow::navigate(const QString &localFile)
-{
-    m_browser->load(QUrl::fromLocalFile(localFile));
-}
+void PreviewWindow::navigate(const QString &localFile) { m_browser->load(QUrl::fromLocalFile(localFile)); }
 
 PreviewWindow *previewWindow(PreviewWindowKind kind)
 {

@@ -85,8 +85,7 @@ RenderWindow *RenderService::window()
         // Queued: the messages and the question are modal, and must not run
         // inside the browser's or the capture's own signals.
         connect(m_window, &RenderWindow::pageFailed, this, &RenderService::onPageFailed, Qt::QueuedConnection);
-        connect(m_window, &RenderWindow::captureFailed, this, &RenderService::onCaptureFailed,
-                Qt::QueuedConnection);
+        connect(m_window, &RenderWindow::captureFailed, this, &RenderService::onCaptureFailed, Qt::QueuedConnection);
         connect(m_window, &RenderWindow::captured, this, &RenderService::onCaptured, Qt::QueuedConnection);
     }
     return m_window;
@@ -152,8 +151,7 @@ void RenderService::onPageCompleted()
     // long page runs for a while after the page itself is done.
     if (!m_window)
         return;
-    m_unloadedNote = m_window->loadTimedOut() ? unloadedAddressesMessage(m_window->unloadedAddresses())
-                                              : QString();
+    m_unloadedNote = m_window->loadTimedOut() ? unloadedAddressesMessage(m_window->unloadedAddresses()) : QString();
     m_window->captureAsync();
 }
 

@@ -12,8 +12,7 @@ Download::Download(const QUrl &url, const QString &path, QObject *parent)
     : QObject(parent)
     , m_url(url)
     , m_path(path)
-{
-}
+{ }
 
 Download::~Download()
 {

@@ -29,13 +29,13 @@ struct FetchOptions {
 };
 
 struct FetchResult {
-    QUrl url;         // where the body came from, after redirects
-    int status = 0;   // the HTTP status; 0 when no answer came
-    QByteArray body;  // empty unless ok()
+    QUrl url;        // where the body came from, after redirects
+    int status = 0;  // the HTTP status; 0 when no answer came
+    QByteArray body; // empty unless ok()
     // The charset the response declares: its Content-Type header, or else a
     // <meta> near the start of the body; lower case, empty when none.
     QString charset;
-    QString error;    // why the page was not fetched; empty on success
+    QString error; // why the page was not fetched; empty on success
     bool ok() const { return error.isEmpty(); }
 };
 

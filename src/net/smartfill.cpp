@@ -48,7 +48,8 @@ QString SmartFill::start(const QString &address)
     m_timer->start(ok && timeoutMs > 0 ? timeoutMs : 10000);
     FetchOptions options;
     options.timeoutMs = 0; // the failure timer is the limit
-    m_fetch = viewSource(m_url, this, [this](const QString &text) { onFirstPage(text); }, options);
+    m_fetch = viewSource(
+        m_url, this, [this](const QString &text) { onFirstPage(text); }, options);
     return {};
 }
 

@@ -5,8 +5,8 @@
 #include <QThread>
 #include <QUrl>
 #include <atomic>
-#include <curl/curl.h>
 #include <cstring>
+#include <curl/curl.h>
 #include <mutex>
 
 namespace lanqi {
@@ -100,8 +100,7 @@ QString perform(SmtpSend::Transfer *t)
 
 SmtpSend::SmtpSend(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 SmtpSend::~SmtpSend() { cancel(); }
 

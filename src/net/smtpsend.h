@@ -19,9 +19,9 @@ struct OutgoingMail {
     int timeoutMs = 60000; // the whole conversation
     QString user;          // empty: no login
     QString password;
-    QString from;          // envelope addresses
+    QString from; // envelope addresses
     QString to;
-    QByteArray message;    // headers and body, CR LF lines (composeMail)
+    QByteArray message; // headers and body, CR LF lines (composeMail)
 };
 
 class SmtpSend : public QObject {

@@ -16,8 +16,7 @@ QString newVersionQuestion(const QString &running, const QString &offered)
 
 UpdateCheck::UpdateCheck(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 UpdateCheck::~UpdateCheck() { cancel(); }
 
@@ -35,7 +34,8 @@ bool UpdateCheck::start(const QUrl &newsPage)
     bool ok = false;
     const int timeoutMs = Settings::text(keys::UpdateTimeoutMs).toInt(&ok);
     options.timeoutMs = ok && timeoutMs > 0 ? timeoutMs : 15000;
-    m_fetch = viewSource(m_address, this, [this](const QString &text) { onPage(text); }, options);
+    m_fetch = viewSource(
+        m_address, this, [this](const QString &text) { onPage(text); }, options);
     return true;
 }
 

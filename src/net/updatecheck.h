@@ -24,13 +24,13 @@ inline constexpr SettingKey UpdateProductName{"update/productName", u"岚栖淘�
 inline constexpr SettingKey UpdateTimeoutMs{"update/timeoutMs", u"15000"};
 } // namespace keys
 
-inline constexpr const char16_t *UpToDateMessage = u"已经是最新版本了哦！";    // title "恭喜"
+inline constexpr const char16_t *UpToDateMessage = u"已经是最新版本了哦！"; // title "恭喜"
 inline constexpr const char16_t *UpToDateTitle = u"恭喜";
-inline constexpr const char16_t *NoUpdateMessage = u"暂无可更新版本！";         // title "提示！"
+inline constexpr const char16_t *NoUpdateMessage = u"暂无可更新版本！"; // title "提示！"
 inline constexpr const char16_t *NoUpdateTitle = u"提示！";
 inline constexpr const char16_t *ConnectionFailedMessage = u"连接服务器失败，请检查网络或稍候再试！";
 inline constexpr const char16_t *ConnectionFailedTitle = u"提示!"; // with a warning icon, as it always was
-inline constexpr const char16_t *NewVersionTitle = u"恭喜！";        // Yes / No
+inline constexpr const char16_t *NewVersionTitle = u"恭喜！";      // Yes / No
 inline constexpr const char16_t *CheckingCaption = u"正在检查";
 inline constexpr const char16_t *CheckCaption = u"检查更新";
 

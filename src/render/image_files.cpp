@@ -12,11 +12,11 @@ namespace lanqi {
 
 namespace {
 
-bool writeImage(const QImage& image, const QString& path, const char* format, int quality)
+bool writeImage(const QImage &image, const QString &path, const char *format, int quality)
 {
     if (image.isNull())
         return false;
-    return saveFile(path, [&](QIODevice& device) {
+    return saveFile(path, [&](QIODevice &device) {
         QImageWriter writer(&device, format);
         writer.setQuality(quality);
         return writer.write(image);
@@ -28,15 +28,16 @@ bool writeImage(const QImage& image, const QString& path, const char* format, in
 // 135 MB. The limit is lifted just far enough for this one picture.
 class AllocationLimitFor {
 public:
-    explicit AllocationLimitFor(const QSize& size) : m_saved(QImageReader::allocationLimit())
+    explicit AllocationLimitFor(const QSize &size)
+        : m_saved(QImageReader::allocationLimit())
     {
         const qint64 needMb = qint64(size.width()) * size.height() * 4 / (1024 * 1024) + 1;
         if (m_saved > 0 && needMb > m_saved)
             QImageReader::setAllocationLimit(int(std::min<qint64>(needMb, 4096)));
     }
     ~AllocationLimitFor() { QImageReader::setAllocationLimit(m_saved); }
-    AllocationLimitFor(const AllocationLimitFor&) = delete;
-    AllocationLimitFor& operator=(const AllocationLimitFor&) = delete;
+    AllocationLimitFor(const AllocationLimitFor &) = delete;
+    AllocationLimitFor &operator=(const AllocationLimitFor &) = delete;
 
 private:
     int m_saved;
@@ -44,17 +45,11 @@ private:
 
 } // namespace
 
-bool saveBmp(const QImage& image, const QString& path)
-{
-    return writeImage(image, path, "bmp", -1);
-}
+bool saveBmp(const QImage &image, const QString &path) { return writeImage(image, path, "bmp", -1); }
 
-bool saveJpg(const QImage& image, const QString& path, int quality)
-{
-    return writeImage(image, path, "jpeg", quality);
-}
+bool saveJpg(const QImage &image, const QString &path, int quality) { return writeImage(image, path, "jpeg", quality); }
 
-bool BmpFileToJpg(const QString& bmpPath, const QString& jpgPath, int quality)
+bool BmpFileToJpg(const QString &bmpPath, const QString &jpgPath, int quality)
 {
     QImageReader reader(bmpPath);
     QImage image;

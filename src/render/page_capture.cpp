@@ -93,14 +93,15 @@ QList<int> tileOffsets(int extent, int window)
 bool nearColour(QRgb a, QRgb b)
 {
     // Colour management may move a channel by a step or two.
-    return qAbs(qRed(a) - qRed(b)) <= 3 && qAbs(qGreen(a) - qGreen(b)) <= 3
-        && qAbs(qBlue(a) - qBlue(b)) <= 3;
+    return qAbs(qRed(a) - qRed(b)) <= 3 && qAbs(qGreen(a) - qGreen(b)) <= 3 && qAbs(qBlue(a) - qBlue(b)) <= 3;
 }
 
 } // namespace
 
-PageCapture::PageCapture(QWebEngineView* view, CapturePage* page, QObject* parent)
-    : QObject(parent), m_view(view), m_page(page)
+PageCapture::PageCapture(QWebEngineView *view, CapturePage *page, QObject *parent)
+    : QObject(parent)
+    , m_view(view)
+    , m_page(page)
 {
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(kScriptRetryMs);
@@ -137,7 +138,7 @@ void PageCapture::cancel()
         finish(QImage(), Error::Cancelled);
 }
 
-void PageCapture::fitToPage(const QSize& page)
+void PageCapture::fitToPage(const QSize &page)
 {
     m_pageSize = page;
     if (page.isEmpty()) {
@@ -198,20 +199,15 @@ void PageCapture::sendScript()
     const QPoint at = m_tiles[m_tileIndex];
     const bool marking = m_step == Step::Marking;
     const QString colour = marking ? QColor(m_marker).name() : QString();
-    const QString tag = QStringLiteral("%1 %2 %3 %4")
-                            .arg(m_page->probeToken())
-                            .arg(m_generation)
-                            .arg(m_tileIndex)
-                            .arg(int(m_step));
-    m_page->runJavaScript(
-        QString::fromLatin1(kProbeScript).arg(at.x()).arg(at.y()).arg(colour, tag), kWorld);
+    const QString tag
+        = QStringLiteral("%1 %2 %3 %4").arg(m_page->probeToken()).arg(m_generation).arg(m_tileIndex).arg(int(m_step));
+    m_page->runJavaScript(QString::fromLatin1(kProbeScript).arg(at.x()).arg(at.y()).arg(colour, tag), kWorld);
     m_retryTimer.start();
 }
 
-void PageCapture::onProbe(const QString& payload)
+void PageCapture::onProbe(const QString &payload)
 {
-    const bool awaitingReply =
-        m_step == Step::Measuring || m_step == Step::Marking || m_step == Step::Unmarking;
+    const bool awaitingReply = m_step == Step::Measuring || m_step == Step::Marking || m_step == Step::Unmarking;
     if (!m_running || !awaitingReply)
         return;
     const QStringList f = payload.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -233,8 +229,7 @@ void PageCapture::onProbe(const QString& payload)
     if (m_step == Step::Measuring) {
         const int clientWidth = f[7].toInt(), scrollWidth = f[8].toInt();
         const int clientHeight = f[9].toInt(), scrollHeight = f[10].toInt();
-        fitToPage(QSize(clientWidth - viewport.width() + scrollWidth,
-                        clientHeight - viewport.height() + scrollHeight));
+        fitToPage(QSize(clientWidth - viewport.width() + scrollWidth, clientHeight - viewport.height() + scrollHeight));
         return;
     }
     m_tiles[m_tileIndex] = shown;
@@ -275,7 +270,7 @@ void PageCapture::pollGrab()
     nextTile();
 }
 
-void PageCapture::finish(const QImage& image, Error error)
+void PageCapture::finish(const QImage &image, Error error)
 {
     m_running = false;
     m_error = error;

@@ -38,13 +38,13 @@ public:
 
     enum class Error {
         None,
-        Cancelled,    // cancel() or a new start
-        TooLarge,     // the page is wider or taller than kMaxPictureEdge
-        OverBudget,   // the picture would take more memory than allowed
-        Failed,       // the page could not be measured or shown
+        Cancelled,  // cancel() or a new start
+        TooLarge,   // the page is wider or taller than kMaxPictureEdge
+        OverBudget, // the picture would take more memory than allowed
+        Failed,     // the page could not be measured or shown
     };
 
-    PageCapture(QWebEngineView* view, CapturePage* page, QObject* parent = nullptr);
+    PageCapture(QWebEngineView *view, CapturePage *page, QObject *parent = nullptr);
 
     bool isRunning() const { return m_running; }
     // Why the last capture gave no picture, and the page size it measured.
@@ -62,20 +62,20 @@ public:
 
 Q_SIGNALS:
     // Exactly once per start(); a null image means the capture failed.
-    void finished(const QImage& image);
+    void finished(const QImage &image);
 
 private:
     enum class Step { Measuring, Marking, AwaitMarked, Unmarking, AwaitUnmarked };
 
-    void fitToPage(const QSize& page);
+    void fitToPage(const QSize &page);
     void sendScript();
-    void onProbe(const QString& payload);
+    void onProbe(const QString &payload);
     void pollGrab();
     void nextTile();
-    void finish(const QImage& image, Error error = Error::None);
+    void finish(const QImage &image, Error error = Error::None);
 
-    QWebEngineView* m_view;
-    CapturePage* m_page;
+    QWebEngineView *m_view;
+    CapturePage *m_page;
     bool m_running = false;
     Error m_error = Error::None;
     QSize m_pageSize;

@@ -142,10 +142,7 @@ void PageThumbnails::finishJob(const QImage &picture)
     QTimer::singleShot(0, this, &PageThumbnails::startNext);
 }
 
-void PageThumbnails::closeWindow()
-{
-    delete m_window.data();
-}
+void PageThumbnails::closeWindow() { delete m_window.data(); }
 
 QImage thumbnailOf(const QImage &page, QSize box)
 {
@@ -154,8 +151,7 @@ QImage thumbnailOf(const QImage &page, QSize box)
     // The part of the page that the box shows at the page's full width.
     const int shownHeight = page.width() * box.height() / box.width();
     if (page.height() >= shownHeight)
-        return page.copy(0, 0, page.width(), shownHeight)
-            .scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return page.copy(0, 0, page.width(), shownHeight).scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage picture(box, QImage::Format_RGB32);
     picture.fill(Qt::white);
     const QImage scaled = page.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -61,17 +61,16 @@ qint64 memoryBudgetMb()
     return ok && mb > 0 ? mb : 256;
 }
 
-QString loadFailureMessage(const QWebEngineLoadingInfo& info)
+QString loadFailureMessage(const QWebEngineLoadingInfo &info)
 {
     const QString reason = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
-        ? QStringLiteral("服务器回答 HTTP %1").arg(info.errorCode())
-        : info.errorString().isEmpty() ? QStringLiteral("错误 %1").arg(info.errorCode())
-                                       : info.errorString();
-    return QStringLiteral("页面没有打开，没有生成图片。\n地址：%1\n原因：%2")
-        .arg(info.url().toDisplayString(), reason);
+                               ? QStringLiteral("服务器回答 HTTP %1").arg(info.errorCode())
+                           : info.errorString().isEmpty() ? QStringLiteral("错误 %1").arg(info.errorCode())
+                                                          : info.errorString();
+    return QStringLiteral("页面没有打开，没有生成图片。\n地址：%1\n原因：%2").arg(info.url().toDisplayString(), reason);
 }
 
-QString captureFailureMessage(PageCapture::Error error, const QSize& page)
+QString captureFailureMessage(PageCapture::Error error, const QSize &page)
 {
     const QString size = QStringLiteral("%1×%2").arg(page.width()).arg(page.height());
     switch (error) {
@@ -86,18 +85,15 @@ QString captureFailureMessage(PageCapture::Error error, const QSize& page)
             .arg(size)
             .arg(qint64(page.width()) * page.height() * 4 / (1024 * 1024) + 1)
             .arg(memoryBudgetMb());
-    case PageCapture::Error::Failed:
-        return QStringLiteral("无法截取页面，没有生成图片。");
+    case PageCapture::Error::Failed: return QStringLiteral("无法截取页面，没有生成图片。");
     case PageCapture::Error::None:
-    case PageCapture::Error::Cancelled:
-        break;
+    case PageCapture::Error::Cancelled: break;
     }
     return QString();
 }
 
 // Runs `loop` until `done` holds or the time is up; true when done.
-template <typename Done>
-bool spinUntil(QEventLoop& loop, int timeoutMs, Done done)
+template <typename Done> bool spinUntil(QEventLoop &loop, int timeoutMs, Done done)
 {
     if (done())
         return true;
@@ -111,7 +107,7 @@ bool spinUntil(QEventLoop& loop, int timeoutMs, Done done)
 
 } // namespace
 
-QString unloadedAddressesMessage(const QStringList& addresses)
+QString unloadedAddressesMessage(const QStringList &addresses)
 {
     // A page may name hundreds; the first ones tell the story.
     constexpr int kShown = 20;
@@ -125,7 +121,7 @@ QString unloadedAddressesMessage(const QStringList& addresses)
         .arg(seconds, lines.join(u'\n'));
 }
 
-RenderWindow::RenderWindow(QWebEngineProfile* profile, QWidget* parent)
+RenderWindow::RenderWindow(QWebEngineProfile *profile, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -179,7 +175,7 @@ QRect RenderWindow::homeGeometry()
     return QRect(64, -133, kHomeWidth, 97);
 }
 
-void RenderWindow::navigate(const QString& localHtmlPath)
+void RenderWindow::navigate(const QString &localHtmlPath)
 {
     m_recapture = false;
     m_capture->cancel();
@@ -192,7 +188,7 @@ void RenderWindow::navigate(const QString& localHtmlPath)
     m_page->load(QUrl::fromLocalFile(QFileInfo(localHtmlPath).absoluteFilePath()));
 }
 
-void RenderWindow::onLoadingChanged(const QWebEngineLoadingInfo& info)
+void RenderWindow::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     const auto status = info.status();
     if (!m_awaitingLoad) {
@@ -212,8 +208,7 @@ void RenderWindow::onLoadingChanged(const QWebEngineLoadingInfo& info)
     // when the newest document is done. Its start and its address may still
     // be those of the replaced navigation, so neither is looked at.
     switch (status) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        break;
+    case QWebEngineLoadingInfo::LoadStartedStatus: break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
     case QWebEngineLoadingInfo::LoadStoppedStatus: // the page stopped itself: as it stands
         loadEnded();
@@ -234,7 +229,7 @@ void RenderWindow::onLoadDeadline()
     // Taken as it stands; first the addresses it is still waiting for.
     const quint64 generation = m_loadGeneration;
     auto answered = std::make_shared<bool>(false);
-    auto take = [this, generation, answered](const QStringList& pending) {
+    auto take = [this, generation, answered](const QStringList &pending) {
         if (*answered || generation != m_loadGeneration || !m_awaitingLoad)
             return;
         *answered = true;
@@ -243,7 +238,7 @@ void RenderWindow::onLoadDeadline()
         loadEnded();
     };
     m_page->runJavaScript(QString::fromLatin1(kPendingScript), QWebEngineScript::ApplicationWorld,
-                          [take](const QVariant& result) { take(result.toStringList()); });
+                          [take](const QVariant &result) { take(result.toStringList()); });
     QTimer::singleShot(kPendingListWaitMs, this, [take] { take({}); });
 }
 
@@ -259,7 +254,7 @@ void RenderWindow::loadEnded()
     Q_EMIT pageCompleted();
 }
 
-void RenderWindow::loadFailed(const QString& message)
+void RenderWindow::loadFailed(const QString &message)
 {
     m_awaitingLoad = false;
     m_loadDeadline.stop();
@@ -282,12 +277,9 @@ void RenderWindow::captureAsync()
     m_capture->start();
 }
 
-bool RenderWindow::isCapturing() const
-{
-    return m_capture->isRunning() || m_recapture;
-}
+bool RenderWindow::isCapturing() const { return m_capture->isRunning() || m_recapture; }
 
-void RenderWindow::onCaptureFinished(const QImage& image)
+void RenderWindow::onCaptureFinished(const QImage &image)
 {
     restoreBrowserGeometry();
     // Given up for the page's own navigation: it is taken again.
@@ -310,10 +302,7 @@ void RenderWindow::onCaptureFinished(const QImage& image)
     Q_EMIT captured(image);
 }
 
-void RenderWindow::restoreBrowserGeometry()
-{
-    m_view->setGeometry(homeGeometry());
-}
+void RenderWindow::restoreBrowserGeometry() { m_view->setGeometry(homeGeometry()); }
 
 bool RenderWindow::waitForPageCompleted(int timeoutMs)
 {
@@ -339,7 +328,7 @@ QImage RenderWindow::capture(int timeoutMs)
     QEventLoop loop;
     bool done = false;
     QImage result;
-    const auto c = connect(this, &RenderWindow::captured, &loop, [&](const QImage& image) {
+    const auto c = connect(this, &RenderWindow::captured, &loop, [&](const QImage &image) {
         done = true;
         result = image;
         loop.quit();
@@ -351,7 +340,7 @@ QImage RenderWindow::capture(int timeoutMs)
     return result;
 }
 
-QImage RenderWindow::renderFile(const QString& localHtmlPath, int timeoutMs)
+QImage RenderWindow::renderFile(const QString &localHtmlPath, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     navigate(localHtmlPath);

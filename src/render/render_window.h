@@ -33,10 +33,10 @@ public:
     // Without a profile the window makes a fresh off-the-record one of its
     // own, with the shop runtime, so renders leave no cache, cookies or
     // storage behind.
-    explicit RenderWindow(QWebEngineProfile* profile = nullptr, QWidget* parent = nullptr);
+    explicit RenderWindow(QWebEngineProfile *profile = nullptr, QWidget *parent = nullptr);
     ~RenderWindow() override;
 
-    QWebEngineView* browser() const { return m_view; }
+    QWebEngineView *browser() const { return m_view; }
     // Where the browser waits between captures: outside the client area,
     // laid out at the home width.
     static QRect homeGeometry();
@@ -46,7 +46,7 @@ public:
     // Returns at once. Replaces a navigation that has not completed yet, so
     // only the latest page reports completion; ends a running capture with
     // a null picture.
-    void navigate(const QString& localHtmlPath);
+    void navigate(const QString &localHtmlPath);
     // The addresses the latest page was still loading when the load deadline
     // passed; empty when it loaded in time.
     QStringList unloadedAddresses() const { return m_unloaded; }
@@ -65,7 +65,7 @@ public:
     // event loop, so the GUI must use the signals instead.
     bool waitForPageCompleted(int timeoutMs = kDefaultTimeoutMs);
     QImage capture(int timeoutMs = kDefaultTimeoutMs);
-    QImage renderFile(const QString& localHtmlPath, int timeoutMs = kDefaultTimeoutMs);
+    QImage renderFile(const QString &localHtmlPath, int timeoutMs = kDefaultTimeoutMs);
 
 Q_SIGNALS:
     // Once for the latest navigate(), when its top-level document has
@@ -74,25 +74,25 @@ Q_SIGNALS:
     // Instead of pageCompleted(), when the top-level document could not be
     // loaded: the page, or a page it went on to, is unreachable or answered
     // with an error. The message says so for the user.
-    void pageFailed(const QString& message);
+    void pageFailed(const QString &message);
     // Once per capture; a null image means the capture failed or was
     // overtaken by a new navigation. A failure the user should hear of
     // (a page too large, a page that went away) is told by captureFailed()
     // just before.
-    void captured(const QImage& image);
-    void captureFailed(const QString& message);
+    void captured(const QImage &image);
+    void captureFailed(const QString &message);
 
 private:
-    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLoadDeadline();
     void loadEnded();
-    void loadFailed(const QString& message);
-    void onCaptureFinished(const QImage& image);
+    void loadFailed(const QString &message);
+    void onCaptureFinished(const QImage &image);
     void restoreBrowserGeometry();
 
-    QWebEngineView* m_view = nullptr;
-    CapturePage* m_page = nullptr;
-    PageCapture* m_capture = nullptr;
+    QWebEngineView *m_view = nullptr;
+    CapturePage *m_page = nullptr;
+    PageCapture *m_capture = nullptr;
     QImage m_lastCapture;
     bool m_awaitingLoad = false;
     // The page went to another address while it was being captured: the
@@ -107,6 +107,6 @@ private:
 
 // Tells the user that a picture was taken at the load deadline and which
 // addresses it lacks.
-QString unloadedAddressesMessage(const QStringList& addresses);
+QString unloadedAddressesMessage(const QStringList &addresses);
 
 } // namespace lanqi

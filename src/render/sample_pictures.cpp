@@ -81,9 +81,8 @@ QImage drawPicture(const DrawnPicture &picture)
         return image;
     font.setPixelSize(captionPx);
     QFont small;
-    const int subtitlePx = picture.subtitle.isEmpty()
-                               ? 0
-                               : fittingSize(small, picture.subtitle, room, std::max(7, captionPx / 2));
+    const int subtitlePx
+        = picture.subtitle.isEmpty() ? 0 : fittingSize(small, picture.subtitle, room, std::max(7, captionPx / 2));
     small.setPixelSize(std::max(subtitlePx, 7));
     const int captionHeight = QFontMetrics(font).height();
     const int subtitleHeight = subtitlePx ? QFontMetrics(small).height() : 0;

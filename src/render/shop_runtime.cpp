@@ -46,7 +46,8 @@ const QList<StandIn> &standIns()
          {QSize(240, 65), QStringLiteral("240×65"), tag, Qt::white, {}}},
         // The TOP9 materials as the module ships them.
         {keys::Top9LeftArrow.builtIn, {QSize(22, 84), QStringLiteral("<"), QColor(0xEE, 0xEE, 0xEE), Qt::darkGray, {}}},
-        {keys::Top9RightArrow.builtIn, {QSize(22, 84), QStringLiteral(">"), QColor(0xEE, 0xEE, 0xEE), Qt::darkGray, {}}},
+        {keys::Top9RightArrow.builtIn,
+         {QSize(22, 84), QStringLiteral(">"), QColor(0xEE, 0xEE, 0xEE), Qt::darkGray, {}}},
         {keys::Top9Cart.builtIn, samplePicture(QSize(55, 47))},
     };
     return table;
@@ -251,8 +252,8 @@ private:
             const int j = url.path().mid(1).toInt(&ok);
             if (!ok || j < 0 || j >= resolvers().size())
                 return false;
-            const QString original = QUrl::fromPercentEncoding(QUrlQuery(url).queryItemValue(
-                QStringLiteral("u"), QUrl::FullyEncoded).toLatin1());
+            const QString original = QUrl::fromPercentEncoding(
+                QUrlQuery(url).queryItemValue(QStringLiteral("u"), QUrl::FullyEncoded).toLatin1());
             const auto picture = resolvers().at(j)(QUrl(original));
             if (!picture)
                 return false;

@@ -11,15 +11,15 @@ namespace lanqi {
 class SilentPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    explicit SilentPage(QWebEngineProfile* profile, QObject* parent = nullptr);
-    explicit SilentPage(QObject* parent = nullptr);
+    explicit SilentPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+    explicit SilentPage(QObject *parent = nullptr);
 
 protected:
-    void javaScriptAlert(const QUrl& origin, const QString& msg) override;
-    bool javaScriptConfirm(const QUrl& origin, const QString& msg) override;
-    bool javaScriptPrompt(const QUrl& origin, const QString& msg,
-                          const QString& defaultValue, QString* result) override;
-    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl &origin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &origin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &origin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
 
 private:
     void allowRemoteContent();
@@ -31,17 +31,17 @@ private:
 class CapturePage : public SilentPage {
     Q_OBJECT
 public:
-    explicit CapturePage(QWebEngineProfile* profile, QObject* parent = nullptr);
+    explicit CapturePage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
     // Unguessable by page scripts, which run in another world and never see it.
     QString probeToken() const { return m_token; }
 
 Q_SIGNALS:
-    void probeMessage(const QString& payload);
+    void probeMessage(const QString &payload);
 
 protected:
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
-                                  int lineNumber, const QString& sourceId) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceId) override;
 
 private:
     QString m_token;

@@ -45,7 +45,8 @@ private Q_SLOTS:
     {
         LoopbackHttp server;
         server.page(QStringLiteral("/item.htm"),
-                    encodeGb18030(QStringLiteral("<title>真丝围巾-淘宝网</title><em class=\"tb-rmb-num\">128.00</em></strong>")),
+                    encodeGb18030(
+                        QStringLiteral("<title>真丝围巾-淘宝网</title><em class=\"tb-rmb-num\">128.00</em></strong>")),
                     "text/html; charset=gbk");
         const Run r = cli({QStringLiteral("smart-fill"), server.url(QStringLiteral("/item.htm?id=9"))});
         QCOMPARE(r.code, 0);
@@ -80,9 +81,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::newRow("newer") << "/d/岚栖淘宝装修助手1.0.7.rar" << 3
-                               << "running\t1.0.6\noffered\t1.0.7\narchive\t%1/d/岚栖淘宝装修助手1.0.7.rar\n" << "";
+                               << "running\t1.0.6\noffered\t1.0.7\narchive\t%1/d/岚栖淘宝装修助手1.0.7.rar\n"
+                               << "";
         QTest::newRow("up to date") << "/d/岚栖淘宝装修助手1.0.6.rar" << 0
-                                    << QString::fromUtf16(UpToDateMessage) + "\nrunning\t1.0.6\noffered\t1.0.6\n" << "";
+                                    << QString::fromUtf16(UpToDateMessage) + "\nrunning\t1.0.6\noffered\t1.0.6\n"
+                                    << "";
         QTest::newRow("no archive") << "/d/readme.htm" << 2 << "" << QString::fromUtf16(NoUpdateMessage);
         QTest::newRow("server down") << "" << 2 << "" << QString::fromUtf16(ConnectionFailedMessage);
     }

@@ -24,7 +24,8 @@ public:
         QProcess p;
         p.start(QStringLiteral(LANQI_CLI), args);
         p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
     }
     QString path(const QString &name) const { return dir.filePath(name); }
     QString write(const QString &name, const QByteArray &bytes) const
@@ -99,7 +100,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withOutput");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("pack: malformed count") << "pack" << QByteArray("\n[AX]\n\n\n\n<a>\n") << true << 1 << "第2行的宝贝个数代码“[AX]”无效";
+        QTest::newRow("pack: malformed count")
+            << "pack" << QByteArray("\n[AX]\n\n\n\n<a>\n") << true << 1 << "第2行的宝贝个数代码“[AX]”无效";
         QTest::newRow("pack: no body") << "pack" << QByteArray("\n[AB]\n\n\n\n") << true << 1 << "没有模板正文";
         QTest::newRow("pack: missing file") << "pack" << QByteArray() << true << 2 << "找不到文件";
         QTest::newRow("pack: no -o") << "pack" << QByteArray("\n\n\n\n\n<a>\n") << false << 2 << "-o";
@@ -144,12 +146,16 @@ private Q_SLOTS:
         const QString pkg = cli.path(QStringLiteral("m.clc"));
         QCOMPARE(cli({QStringLiteral("pack"), tpl, QStringLiteral("-o"), pkg}).code, 0);
 
-        const Run generated = cli({QStringLiteral("generate"), QStringLiteral("diy"), data, QStringLiteral("--package"), pkg});
+        const Run generated
+            = cli({QStringLiteral("generate"), QStringLiteral("diy"), data, QStringLiteral("--package"), pkg});
         QCOMPARE(generated.code, 0);
-        QCOMPARE(generated.out, QStringLiteral("<div style=\"background:#000000\"><a href=\"http://x/1\">请输入标题 ￥188</a></div>\r\n"));
+        QCOMPARE(
+            generated.out,
+            QStringLiteral("<div style=\"background:#000000\"><a href=\"http://x/1\">请输入标题 ￥188</a></div>\r\n"));
         const Run preview = cli({QStringLiteral("preview"), QStringLiteral("diy"), QStringLiteral("--package"), pkg});
         QCOMPARE(preview.code, 0);
-        QVERIFY(preview.out.contains(QStringLiteral("\r\n\r\n\r\n\r\n\r\n<div style=\"background:#000000\">\r\n<a href=\"")));
+        QVERIFY(preview.out.contains(
+            QStringLiteral("\r\n\r\n\r\n\r\n\r\n<div style=\"background:#000000\">\r\n<a href=\"")));
         QVERIFY(!preview.out.contains(QStringLiteral("你好")));
 
         for (const QString &command : {QStringLiteral("generate"), QStringLiteral("preview")}) {
@@ -157,17 +163,20 @@ private Q_SLOTS:
             QCOMPARE(bare.code, 2);
             QVERIFY2(bare.err.contains(QStringLiteral("--package")), qPrintable(bare.err));
         }
-        const Run notPackage = cli({QStringLiteral("generate"), QStringLiteral("diy"), QStringLiteral("--package"), tpl});
+        const Run notPackage
+            = cli({QStringLiteral("generate"), QStringLiteral("diy"), QStringLiteral("--package"), tpl});
         QCOMPARE(notPackage.code, 1);
         QCOMPARE(notPackage.err.trimmed(), QStringLiteral("数据加载失败，可能数据损坏或者非岚栖专用数据文件！"));
-        QCOMPARE(cli({QStringLiteral("generate"), QStringLiteral("switch3"), QStringLiteral("--package"), pkg}).code, 2);
+        QCOMPARE(cli({QStringLiteral("generate"), QStringLiteral("switch3"), QStringLiteral("--package"), pkg}).code,
+                 2);
     }
 
     void outputThatCannotBeWritten_exits2()
     {
         Cli cli;
         const QString tpl = cli.write(QStringLiteral("t.html"), lanqi::encodeGb18030(source));
-        const Run r = cli({QStringLiteral("pack"), tpl, QStringLiteral("-o"), cli.path(QStringLiteral("no/such/dir/m.clc"))});
+        const Run r
+            = cli({QStringLiteral("pack"), tpl, QStringLiteral("-o"), cli.path(QStringLiteral("no/such/dir/m.clc"))});
         QCOMPARE(r.code, 2);
         QVERIFY2(r.err.contains(QStringLiteral("无法写入文件")), qPrintable(r.err));
     }

@@ -127,9 +127,10 @@ void CliRenderLoadsTest::unpicturablePageFailsAndKeepsThePreviousPicture()
         f.write("the picture of the last render");
     }
     const QString out = m_dir.filePath(QStringLiteral("never.jpg"));
-    const Run r = cli(QStringList{QStringLiteral("render"), QStringLiteral("desc1"),
-                                  dataFile(text, m_dir.filePath(QStringLiteral("sample.png"))), QStringLiteral("-o"), out}
-                      + common());
+    const Run r
+        = cli(QStringList{QStringLiteral("render"), QStringLiteral("desc1"),
+                          dataFile(text, m_dir.filePath(QStringLiteral("sample.png"))), QStringLiteral("-o"), out}
+              + common());
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFile::exists(out));

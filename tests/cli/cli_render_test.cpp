@@ -131,7 +131,8 @@ void CliRenderTest::render_writesAJpegAtTheLayoutWidth_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QStringList>("quality");
     QTest::addColumn<bool>("finest"); // all quantisation steps 1
-    QTest::newRow("desc1 at 100") << QStringLiteral("desc1") << QStringList{QStringLiteral("--quality"), QStringLiteral("100")} << true;
+    QTest::newRow("desc1 at 100") << QStringLiteral("desc1")
+                                  << QStringList{QStringLiteral("--quality"), QStringLiteral("100")} << true;
     QTest::newRow("sizechart at the start value") << QStringLiteral("sizechart") << QStringList() << false;
 }
 
@@ -141,7 +142,8 @@ void CliRenderTest::render_writesAJpegAtTheLayoutWidth()
     QFETCH(QStringList, quality);
     QFETCH(bool, finest);
     const QString out = m_dir.filePath(id + QStringLiteral(".jpg"));
-    const Run r = cli(QStringList{QStringLiteral("render"), id, dataFile(id), QStringLiteral("-o"), out} + quality + common());
+    const Run r
+        = cli(QStringList{QStringLiteral("render"), id, dataFile(id), QStringLiteral("-o"), out} + quality + common());
     QVERIFY2(r.code == 0, qPrintable(r.err));
 
     QImageReader reader(out);
@@ -159,20 +161,23 @@ void CliRenderTest::render_errorsHaveTheirExitCodes_data()
     QTest::addColumn<QString>("message");
     const QString out = QStringLiteral("never.jpg");
     QTest::newRow("refused file") << QStringList{QStringLiteral("render"), QStringLiteral("sizechart"),
-                                                QStringLiteral("THREE"), QStringLiteral("-o"), out}
+                                                 QStringLiteral("THREE"), QStringLiteral("-o"), out}
                                   << 1 << QStringLiteral("你导入的数据非规格表生成数据或数据已损坏！");
     QTest::newRow("no module") << QStringList{QStringLiteral("render")} << 2 << QString();
-    QTest::newRow("unknown module") << QStringList{QStringLiteral("render"), QStringLiteral("nosuch"), QStringLiteral("-o"), out}
+    QTest::newRow("unknown module") << QStringList{QStringLiteral("render"), QStringLiteral("nosuch"),
+                                                   QStringLiteral("-o"), out}
                                     << 2 << QStringLiteral("nosuch");
     QTest::newRow("module without picture")
         << QStringList{QStringLiteral("render"), QStringLiteral("switch3"), QStringLiteral("-o"), out} << 2
         << QStringLiteral("switch3");
-    QTest::newRow("no output") << QStringList{QStringLiteral("render"), QStringLiteral("desc1")} << 2 << QStringLiteral("-o");
+    QTest::newRow("no output") << QStringList{QStringLiteral("render"), QStringLiteral("desc1")} << 2
+                               << QStringLiteral("-o");
     QTest::newRow("missing file") << QStringList{QStringLiteral("render"), QStringLiteral("desc1"),
-                                                QStringLiteral("/nonexistent/d.clc"), QStringLiteral("-o"), out}
+                                                 QStringLiteral("/nonexistent/d.clc"), QStringLiteral("-o"), out}
                                   << 2 << QStringLiteral("/nonexistent/d.clc");
-    QTest::newRow("bad quality") << QStringList{QStringLiteral("render"), QStringLiteral("desc1"), QStringLiteral("-o"),
-                                               out, QStringLiteral("--quality"), QStringLiteral("high")}
+    QTest::newRow("bad quality") << QStringList{QStringLiteral("render"),    QStringLiteral("desc1"),
+                                                QStringLiteral("-o"),        out,
+                                                QStringLiteral("--quality"), QStringLiteral("high")}
                                  << 2 << QStringLiteral("high");
 }
 

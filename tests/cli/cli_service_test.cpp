@@ -33,10 +33,15 @@ private Q_SLOTS:
     {
         const Run r = cli({QStringLiteral("generate"), QStringLiteral("wangwang")});
         QCOMPARE(r.code, 0);
-        QVERIFY(r.out.startsWith(QStringLiteral("<a target=\"_blank\" href=\"https://www.taobao.com/webww/ww.php?ver=3&touid=")
-                                 + Encoded));
-        const QString chat = QStringLiteral("https://www.taobao.com/webww/ww.php?ver=3&touid=%1&siteid=cntaobao&status=1&charset=utf-8").arg(Encoded);
-        const QString picture = QStringLiteral("https://amos.alicdn.com/online.aw?v=2&uid=%1&site=cntaobao&s=1&charset=utf-8").arg(Encoded);
+        QVERIFY(r.out.startsWith(
+            QStringLiteral("<a target=\"_blank\" href=\"https://www.taobao.com/webww/ww.php?ver=3&touid=") + Encoded));
+        const QString chat
+            = QStringLiteral(
+                  "https://www.taobao.com/webww/ww.php?ver=3&touid=%1&siteid=cntaobao&status=1&charset=utf-8")
+                  .arg(Encoded);
+        const QString picture
+            = QStringLiteral("https://amos.alicdn.com/online.aw?v=2&uid=%1&site=cntaobao&s=1&charset=utf-8")
+                  .arg(Encoded);
         const QString parts = QStringLiteral("Text10\t") + chat + QStringLiteral("\nText11\t") + picture + u'\n';
         QCOMPARE(r.err, parts);
 

@@ -39,8 +39,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("assignments");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("speed typed with a letter") << QStringList{QStringLiteral("速度=12a5")}
-                                                   << QStringList{QStringLiteral("scrollAmount=\"100\"")};
+        QTest::newRow("speed typed with a letter")
+            << QStringList{QStringLiteral("速度=12a5")} << QStringList{QStringLiteral("scrollAmount=\"100\"")};
         QTest::newRow("width cleared, height unbounded")
             << QStringList{QStringLiteral("宽="), QStringLiteral("Text18(76)=1200")}
             << QStringList{QStringLiteral("width: 1;"), QStringLiteral("height:1200\"")};
@@ -52,7 +52,8 @@ private Q_SLOTS:
         QTest::newRow("white background is none, then green")
             << QStringList{QStringLiteral("背景颜色=16777215"), QStringLiteral("字体颜色=255")}
             << QStringList{QStringLiteral("bgcolor=\"\""), QStringLiteral("color: #FF0000;")};
-        QTest::newRow("text and size") << QStringList{QStringLiteral("Text18(77)=新品上架"), QStringLiteral("字体大小=20")}
+        QTest::newRow("text and size") << QStringList{QStringLiteral("Text18(77)=新品上架"),
+                                                      QStringLiteral("字体大小=20")}
                                        << QStringList{QStringLiteral(">新品上架</marquee>"),
                                                       QStringLiteral("font-size: 20px;")};
     }

@@ -106,7 +106,9 @@ private Q_SLOTS:
                                                              "1600,,http://b.cn\r\n"
                                                              "990,http://c.cn/3.jpg,http://c.cn\r\n"))));
         const QString out = path(QStringLiteral("carousel-out"));
-        const Run r = cli(QStringList{QStringLiteral("batch"), QStringLiteral("carousel"), table, QStringLiteral("-o"), out} + common());
+        const Run r
+            = cli(QStringList{QStringLiteral("batch"), QStringLiteral("carousel"), table, QStringLiteral("-o"), out}
+                  + common());
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains(QStringLiteral("第 2 行（表格第 3 行）：你还未输入图片1/地址哦！")), qPrintable(r.err));
         QVERIFY2(r.err.contains(QStringLiteral("已完成 3/3 行")), qPrintable(r.err));
@@ -136,9 +138,10 @@ private Q_SLOTS:
         const QString table = path(QStringLiteral("desc1.csv"));
         QVERIFY(writeAll(table, csv.toUtf8()));
         const QString out = path(QStringLiteral("desc1-out"));
-        const Run r = cli(QStringList{QStringLiteral("batch"), QStringLiteral("desc1"), table, QStringLiteral("-o"), out,
-                           QStringLiteral("--render"), QStringLiteral("--quality"), QStringLiteral("90")}
-                          + common());
+        const Run r
+            = cli(QStringList{QStringLiteral("batch"), QStringLiteral("desc1"), table, QStringLiteral("-o"), out,
+                              QStringLiteral("--render"), QStringLiteral("--quality"), QStringLiteral("90")}
+                  + common());
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QList<QImage> pictures;
         for (int row = 1; row <= 2; ++row) {
@@ -163,8 +166,8 @@ private Q_SLOTS:
         QTest::newRow("unknown column, nothing written")
             << QStringList{"groupbuy", "TABLE", "-o", "OUT"} << QByteArray("宝贝标题,宝贝名字\r\na,b\r\n") << 1
             << "未知的列名“宝贝名字”";
-        QTest::newRow("open quote") << QStringList{"groupbuy", "TABLE", "-o", "OUT"} << QByteArray("宝贝标题\r\n\"a\r\n")
-                                    << 2 << "第 2 行开始";
+        QTest::newRow("open quote") << QStringList{"groupbuy", "TABLE", "-o", "OUT"}
+                                    << QByteArray("宝贝标题\r\n\"a\r\n") << 2 << "第 2 行开始";
         QTest::newRow("no output") << QStringList{"groupbuy", "TABLE"} << good << 2 << "-o";
         QTest::newRow("unknown module") << QStringList{"nosuch", "TABLE", "-o", "OUT"} << good << 2 << "nosuch";
         QTest::newRow("missing table") << QStringList{"groupbuy", "/nonexistent/t.csv", "-o", "OUT"} << good << 2
@@ -215,12 +218,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("another module's code") << QStringList{"switch3", "CODE", "-o", "OUT"} << 1
-                                               << "代码与“3图切换”的模板对不上";
+        QTest::newRow("another module's code")
+            << QStringList{"switch3", "CODE", "-o", "OUT"} << 1 << "代码与“3图切换”的模板对不上";
         QTest::newRow("no output") << QStringList{"switch3", "CODE"} << 2 << "-o";
         QTest::newRow("no code file") << QStringList{"switch3"} << 2 << "recover ID CODEFILE";
-        QTest::newRow("missing code file") << QStringList{"switch3", "/nonexistent/c.txt", "-o", "OUT"} << 2
-                                           << "/nonexistent/c.txt";
+        QTest::newRow("missing code file")
+            << QStringList{"switch3", "/nonexistent/c.txt", "-o", "OUT"} << 2 << "/nonexistent/c.txt";
         QTest::newRow("unknown module") << QStringList{"nosuch", "CODE", "-o", "OUT"} << 2 << "nosuch";
     }
 

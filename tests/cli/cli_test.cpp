@@ -104,13 +104,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("unknown module") << QStringList{QStringLiteral("generate"), QStringLiteral("nosuch")} << 2
                                         << QStringLiteral("未知的模块");
-        QTest::newRow("missing file") << QStringList{QStringLiteral("generate"), QStringLiteral("switch3"), QStringLiteral("/nonexistent.clc")}
+        QTest::newRow("missing file") << QStringList{QStringLiteral("generate"), QStringLiteral("switch3"),
+                                                     QStringLiteral("/nonexistent.clc")}
                                       << 2 << QStringLiteral("找不到文件");
-        QTest::newRow("count missing") << QStringList{QStringLiteral("count-lines"), QStringLiteral("/nonexistent.clc")} << 2
-                                       << QStringLiteral("找不到文件");
-        QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2 << QStringLiteral("未知的命令");
-        QTest::newRow("export without -o") << QStringList{QStringLiteral("export"), QStringLiteral("switch3")} << 2
-                                           << QStringLiteral("-o");
+        QTest::newRow("count missing") << QStringList{QStringLiteral("count-lines"), QStringLiteral("/nonexistent.clc")}
+                                       << 2 << QStringLiteral("找不到文件");
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2
+                                         << QStringLiteral("未知的命令");
+        QTest::newRow("export without -o")
+            << QStringList{QStringLiteral("export"), QStringLiteral("switch3")} << 2 << QStringLiteral("-o");
     }
     void errors_haveTheirExitCodes()
     {
@@ -163,7 +165,8 @@ private Q_SLOTS:
             QVERIFY(lanqi::saveFile(target, old));
             lanqi::test::limitChildFileSize(p, 64);
         }
-        p.start(QStringLiteral(LANQI_CLI), {QStringLiteral("export"), QStringLiteral("top9"), QStringLiteral("-o"), target});
+        p.start(QStringLiteral(LANQI_CLI),
+                {QStringLiteral("export"), QStringLiteral("top9"), QStringLiteral("-o"), target});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 2);

@@ -62,8 +62,10 @@ TEST(CodeMatch, GeneratedCodeGivesItsValuesBack)
          QStringLiteral("<div style=\"width:[宽]px\">[文字]</div><p>[空]</p>"),
          {{QStringLiteral("[宽]"), QString(), QStringLiteral("750")}, step(u"[文字]", u"t"), step(u"[空]", u"e")},
          {{"t", "x"}, {"e", ""}}},
-        {"value at both ends of the template", QStringLiteral("[甲]<br>[乙]"),
-         {step(u"[甲]", u"a"), step(u"[乙]", u"b")}, {{"a", "  lead"}, {"b", "trail  "}}},
+        {"value at both ends of the template",
+         QStringLiteral("[甲]<br>[乙]"),
+         {step(u"[甲]", u"a"), step(u"[乙]", u"b")},
+         {{"a", "  lead"}, {"b", "trail  "}}},
     };
     for (const auto &c : cases) {
         const QString code = generate(c.templ, c.steps, c.values);
@@ -85,7 +87,8 @@ TEST(CodeMatch, EditorChangesToBlanksAndQuotesAreTolerated)
     const QStringList edited = {
         QStringLiteral("<div class='box'>\n  <a href='http://a'   target=\"_blank\">夏 装</a>\n"
                        "  <span>售价\t88\n元</span>\n</div>\n"),
-        QStringLiteral("\r\n<div class=\"box\"><a\nhref=\"http://a\" target='_blank'>夏 装</a><span>售价 88 元</span></div>"),
+        QStringLiteral(
+            "\r\n<div class=\"box\"><a\nhref=\"http://a\" target='_blank'>夏 装</a><span>售价 88 元</span></div>"),
     };
     for (const auto &code : edited) {
         const CodeMatch m = match(templ, steps, code);
@@ -141,7 +144,8 @@ TEST(CodeMatch, AmbiguousReadingsAreRefusedNamingTheFields)
 
 TEST(CodeMatch, NoMatchSaysWhereInTheTemplateItStopped)
 {
-    const QString templ = QStringLiteral("<table class=\"size\">\n<tr><td>[甲]</td></tr>\n<tr><th>合计</th><td>[乙]</td></tr>\n</table>");
+    const QString templ = QStringLiteral(
+        "<table class=\"size\">\n<tr><td>[甲]</td></tr>\n<tr><th>合计</th><td>[乙]</td></tr>\n</table>");
     const QList<PatternStep> steps = {step(u"[甲]", u"a"), step(u"[乙]", u"b")};
     struct Case {
         const char *name;
@@ -153,12 +157,14 @@ TEST(CodeMatch, NoMatchSaysWhereInTheTemplateItStopped)
         bool atEnd;
     };
     const QList<Case> cases = {
-        {"another template altogether", QStringLiteral("<div class=\"slide\">x</div>"), 0, "", "<table class=\"size\"> <tr>", 1, false},
+        {"another template altogether", QStringLiteral("<div class=\"slide\">x</div>"), 0, "",
+         "<table class=\"size\"> <tr>", 1, false},
         {"starts right, differs later", QStringLiteral("<table class=\"size\"><tr><th>x"), 0, "", "<td>", 1, false},
-        {"a middle piece missing", QStringLiteral("<table class=\"size\">\n<tr><td>1</td></tr>\n<tr><th>总计</th><td>2</td></tr>\n</table>"),
-         1, "a", "</td></tr> <tr><th>合计", 2, false},
-        {"cut short", QStringLiteral("<table class=\"size\">\n<tr><td>1</td></tr>\n<tr><th>合计</th><td>2</td>"), 2, "b",
-         "</td></tr> </table>", 3, true},
+        {"a middle piece missing",
+         QStringLiteral("<table class=\"size\">\n<tr><td>1</td></tr>\n<tr><th>总计</th><td>2</td></tr>\n</table>"), 1,
+         "a", "</td></tr> <tr><th>合计", 2, false},
+        {"cut short", QStringLiteral("<table class=\"size\">\n<tr><td>1</td></tr>\n<tr><th>合计</th><td>2</td>"), 2,
+         "b", "</td></tr> </table>", 3, true},
     };
     for (const auto &c : cases) {
         const CodeMatch m = match(templ, steps, c.code);

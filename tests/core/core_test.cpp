@@ -18,17 +18,38 @@ TEST(Substitution, StepsRunInOrderOverTheWholeText)
         QString expected;
     };
     const QList<Case> cases = {
-        {"every occurrence", QStringLiteral("地址1|地址1"), {{QStringLiteral("地址1"), QStringLiteral("x")}}, QStringLiteral("x|x")},
+        {"every occurrence",
+         QStringLiteral("地址1|地址1"),
+         {{QStringLiteral("地址1"), QStringLiteral("x")}},
+         QStringLiteral("x|x")},
         {"later placeholder inside an earlier value",
          QStringLiteral("[地址1] [地址2]"),
          {{QStringLiteral("[地址1]"), QStringLiteral("a?[地址2]")}, {QStringLiteral("[地址2]"), QStringLiteral("B")}},
          QStringLiteral("a?B B")},
-        {"empty value removes", QStringLiteral("<a href=\"[连接]\">"), {{QStringLiteral("[连接]"), QString()}}, QStringLiteral("<a href=\"\">")},
-        {"missing placeholder changes nothing", QStringLiteral("abc"), {{QStringLiteral("[无]"), QStringLiteral("x")}}, QStringLiteral("abc")},
-        {"case-sensitive", QStringLiteral("HOT hot"), {{QStringLiteral("hot"), QStringLiteral("x")}}, QStringLiteral("HOT x")},
-        {"verbatim value, no escaping", QStringLiteral("[t]"), {{QStringLiteral("[t]"), QStringLiteral("<b>\"&\"</b>\r\n")}}, QStringLiteral("<b>\"&\"</b>\r\n")},
-        {"inserted text is not rescanned by the same step", QStringLiteral("499"), {{QStringLiteral("499"), QStringLiteral("4499")}}, QStringLiteral("4499")},
-        {"empty search string changes nothing", QStringLiteral("ab"), {{QString(), QStringLiteral("x")}}, QStringLiteral("ab")},
+        {"empty value removes",
+         QStringLiteral("<a href=\"[连接]\">"),
+         {{QStringLiteral("[连接]"), QString()}},
+         QStringLiteral("<a href=\"\">")},
+        {"missing placeholder changes nothing",
+         QStringLiteral("abc"),
+         {{QStringLiteral("[无]"), QStringLiteral("x")}},
+         QStringLiteral("abc")},
+        {"case-sensitive",
+         QStringLiteral("HOT hot"),
+         {{QStringLiteral("hot"), QStringLiteral("x")}},
+         QStringLiteral("HOT x")},
+        {"verbatim value, no escaping",
+         QStringLiteral("[t]"),
+         {{QStringLiteral("[t]"), QStringLiteral("<b>\"&\"</b>\r\n")}},
+         QStringLiteral("<b>\"&\"</b>\r\n")},
+        {"inserted text is not rescanned by the same step",
+         QStringLiteral("499"),
+         {{QStringLiteral("499"), QStringLiteral("4499")}},
+         QStringLiteral("4499")},
+        {"empty search string changes nothing",
+         QStringLiteral("ab"),
+         {{QString(), QStringLiteral("x")}},
+         QStringLiteral("ab")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(substitute(c.text, c.steps), c.expected) << c.name;
@@ -78,9 +99,9 @@ TEST_F(LineFiles, CountAndImportAgreeOnEveryTerminator)
         {"", {}},
         {"a\r\nb\r\n", {"a", "b"}},
         {"a\rb\r", {"a", "b"}},
-        {"a\nb\r\n", {"a\nb"}},           // a bare LF is an ordinary character
-        {"a\r\nb", {"a", "b"}},           // last line without terminator
-        {"a\r\n\r\n", {"a", ""}},         // a blank line before the final CR LF counts
+        {"a\nb\r\n", {"a\nb"}},   // a bare LF is an ordinary character
+        {"a\r\nb", {"a", "b"}},   // last line without terminator
+        {"a\r\n\r\n", {"a", ""}}, // a blank line before the final CR LF counts
         {"\r\n", {""}},
         {"a\r\r\nb", {"a", "", "b"}},
         // A stray lead byte at the very end is kept as U+FFFD, not lost with
@@ -130,7 +151,8 @@ TEST_F(LineFiles, DataFileAboveTheCapIsRefusedUnread)
 
 TEST_F(LineFiles, DataFileRoundTripKeepsTextOutsideGbk)
 {
-    const QStringList fields = {QStringLiteral("岫云斋"), QStringLiteral("新款🎉连衣裙"), QString(), QStringLiteral("#FFFFFF")};
+    const QStringList fields
+        = {QStringLiteral("岫云斋"), QStringLiteral("新款🎉连衣裙"), QString(), QStringLiteral("#FFFFFF")};
     const QString path = dir.filePath(QStringLiteral("rt.clc"));
     ASSERT_TRUE(writeDataFile(path, fields));
     QFile f(path);
@@ -164,9 +186,9 @@ TEST(Encoding, Bytes2BstrDecodesGbkPairsAsFarAsTheBodyGoes)
 
 TEST(Colour, ComposeOfSplit)
 {
-    const QList<QPair<qint32, QString>> cases = {{0, "#000000"},       {16777215, "#FFFFFF"}, {204, "#CC0000"},
-                                                 {26316, "#CC6600"},   {10124794, "#FA7D9A"}, {13624047, "#EFE2CF"},
-                                                 {4288143, "#8F6E41"}, {255, "#FF0000"}};
+    const QList<QPair<qint32, QString>> cases
+        = {{0, "#000000"},        {16777215, "#FFFFFF"}, {204, "#CC0000"},     {26316, "#CC6600"},
+           {10124794, "#FA7D9A"}, {13624047, "#EFE2CF"}, {4288143, "#8F6E41"}, {255, "#FF0000"}};
     for (const auto &[n, hex] : cases)
         EXPECT_EQ(colourToHex(n), hex) << n;
     EXPECT_EQ(hexDigit(16), QString());

@@ -44,10 +44,12 @@ TEST(Csv, RecordsAsSpreadsheetProgramsWriteThem)
          QStringLiteral("\"x,y\",\"say \"\"hi\"\"\",\"one\r\ntwo\",\"three\nfour\"\r\nz,,\r\n"),
          {{"x,y", "say \"hi\"", "one\r\ntwo", "three\nfour"}, {"z", "", ""}}},
         {"blank lines at the end are ignored, blank lines inside are not",
-         QStringLiteral("a\r\n\r\nb\r\n\r\n\r\n"), {{"a"}, {""}, {"b"}}},
+         QStringLiteral("a\r\n\r\nb\r\n\r\n\r\n"),
+         {{"a"}, {""}, {"b"}}},
         {"empty quoted field and trailing comma", QStringLiteral("\"\",a,"), {{"", "a", ""}}},
         {"a quote inside a bare field and text after a closing quote are kept",
-         QStringLiteral("5\"寸,\"ab\"c"), {{"5\"寸", "abc"}}},
+         QStringLiteral("5\"寸,\"ab\"c"),
+         {{"5\"寸", "abc"}}},
         {"nothing at all", QString(), {}},
     };
     for (const auto &c : cases) {

@@ -5,8 +5,8 @@
 #include "core/textcodec.h"
 
 #include <QRegularExpression>
-#include <QTimeZone>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace lanqi;
@@ -122,8 +122,9 @@ TEST(Feedback, SubjectsNameOneInstallationForGood)
     ASSERT_EQ(first.size(), 3);
     const QString id = installationId();
     EXPECT_FALSE(id.isEmpty());
-    EXPECT_EQ(first, (QStringList{QStringLiteral("建议-用户名:") + id + u' ', QStringLiteral("留言-用户名:") + id + u' ',
-                                  QStringLiteral("反馈-用户名:") + id + u' '}));
+    EXPECT_EQ(first,
+              (QStringList{QStringLiteral("建议-用户名:") + id + u' ', QStringLiteral("留言-用户名:") + id + u' ',
+                           QStringLiteral("反馈-用户名:") + id + u' '}));
     EXPECT_EQ(feedbackSubjects(), first); // kept, not made anew
     Settings::setFile(QString());
 }

@@ -25,18 +25,23 @@ TEST(ItemPage, TwoMarkerRule)
         QString expected;
     };
     const QList<Case> cases = {
-        {"between the markers", QStringLiteral("<head><title>纯棉T恤-淘宝网</title></head>"), title, QStringLiteral("纯棉T恤")},
+        {"between the markers", QStringLiteral("<head><title>纯棉T恤-淘宝网</title></head>"), title,
+         QStringLiteral("纯棉T恤")},
         {"no start marker leaves the box alone", QStringLiteral("<head></head>"), title, None},
         {"no end marker keeps the rest", QStringLiteral("<title>纯棉T恤 - 天猫</title>"), title,
          QStringLiteral("纯棉T恤 - 天猫</title>")},
         {"the piece stops at a second start marker", QStringLiteral("<title>A<title>B-淘宝网</title>"), title,
          QStringLiteral("A")},
-        {"the end marker is looked for only in that piece", QStringLiteral("<title>A<title>B-淘宝网</title>"),
-         {QStringLiteral("<title>"), QStringLiteral("B")}, QStringLiteral("A")},
+        {"the end marker is looked for only in that piece",
+         QStringLiteral("<title>A<title>B-淘宝网</title>"),
+         {QStringLiteral("<title>"), QStringLiteral("B")},
+         QStringLiteral("A")},
         {"start marker at the very end gives the empty text", QStringLiteral("x<title>"), title, QString()},
         {"case-sensitive", QStringLiteral("<TITLE>A-淘宝网</title>"), title, None},
         {"empty start marker finds nothing", QStringLiteral("abc"), {QString(), QStringLiteral("b")}, None},
-        {"empty end marker keeps the piece", QStringLiteral("<b>x</b>"), {QStringLiteral("<b>"), QString()},
+        {"empty end marker keeps the piece",
+         QStringLiteral("<b>x</b>"),
+         {QStringLiteral("<b>"), QString()},
          QStringLiteral("x</b>")},
     };
     for (const auto &c : cases)
@@ -45,13 +50,14 @@ TEST(ItemPage, TwoMarkerRule)
 
 TEST(ItemPage, CutsPicturePriceAndTitleEachOnItsOwn)
 {
-    const ItemMarkers markers{{QStringLiteral("<img id=\"J_ImgBooth\" data-src=\""), QStringLiteral("\"  data-hasZoom=\"700\" />")},
-                              {QStringLiteral("<em class=\"tb-rmb-num\">"), QStringLiteral("</em></strong>")},
-                              {QStringLiteral("<title>"), QStringLiteral("-淘宝网</title>")}};
-    const QString page = QStringLiteral(
-        "<title>夏季连衣裙-淘宝网</title>"
-        "<img id=\"J_ImgBooth\" data-src=\"http://img.example/1.jpg\"  data-hasZoom=\"700\" />"
-        "<strong><em class=\"tb-rmb-num\">98.00 - 128.00</em></strong>");
+    const ItemMarkers markers{
+        {QStringLiteral("<img id=\"J_ImgBooth\" data-src=\""), QStringLiteral("\"  data-hasZoom=\"700\" />")},
+        {QStringLiteral("<em class=\"tb-rmb-num\">"), QStringLiteral("</em></strong>")},
+        {QStringLiteral("<title>"), QStringLiteral("-淘宝网</title>")}};
+    const QString page
+        = QStringLiteral("<title>夏季连衣裙-淘宝网</title>"
+                         "<img id=\"J_ImgBooth\" data-src=\"http://img.example/1.jpg\"  data-hasZoom=\"700\" />"
+                         "<strong><em class=\"tb-rmb-num\">98.00 - 128.00</em></strong>");
     const ItemFields all = cutItemPage(page, markers);
     EXPECT_EQ(shown(all.picture), QStringLiteral("http://img.example/1.jpg"));
     EXPECT_EQ(shown(all.price), QStringLiteral("98.00 - 128.00"));
@@ -65,9 +71,12 @@ TEST(ItemPage, CutsPicturePriceAndTitleEachOnItsOwn)
 TEST(Charset, DeclaredInTheHeaderOrThePage)
 {
     const QList<QPair<QString, QString>> headers = {
-        {"text/html; charset=GBK", "gbk"}, {"text/html;charset=\"UTF-8\"", "utf-8"},
-        {"text/html", ""},                  {"text/html; foo=1; CharSet = gb2312", "gb2312"},
-        {"", ""},                           {"text/html; xcharset=utf-8", ""},
+        {"text/html; charset=GBK", "gbk"},
+        {"text/html;charset=\"UTF-8\"", "utf-8"},
+        {"text/html", ""},
+        {"text/html; foo=1; CharSet = gb2312", "gb2312"},
+        {"", ""},
+        {"text/html; xcharset=utf-8", ""},
     };
     for (const auto &[header, expected] : headers)
         EXPECT_EQ(charsetFromContentType(header), expected) << qPrintable(header);
@@ -97,10 +106,15 @@ TEST(Charset, DecodesByName)
 TEST(Prices, ReadsTheLeadingNumber)
 {
     const QList<QPair<QString, double>> cases = {
-        {"118", 118},        {"98.00 - 128.00", 98}, {" 1 50", 150},   {"12.5元", 12.5}, {"￥98", 0},
-        {"", 0},             {"abc", 0},             {"-5", -5},       {"- 5", -5},      {"+7", 7},
-        {".5", 0.5},         {"5.", 5},              {"1.2.3", 1.2},   {"-", 0},         {".", 0},
-        {"1e3", 1},          {"\t3\r\n4", 34},       {"0.1", 0.1},
+        {"118", 118},     {"98.00 - 128.00", 98},
+        {" 1 50", 150},   {"12.5元", 12.5},
+        {"￥98", 0},      {"", 0},
+        {"abc", 0},       {"-5", -5},
+        {"- 5", -5},      {"+7", 7},
+        {".5", 0.5},      {"5.", 5},
+        {"1.2.3", 1.2},   {"-", 0},
+        {".", 0},         {"1e3", 1},
+        {"\t3\r\n4", 34}, {"0.1", 0.1},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_DOUBLE_EQ(readPrice(text), expected) << qPrintable(text);
@@ -140,28 +154,72 @@ TEST(Prices, CascadeRunsUntilAWriteChangesNothing)
         QList<B> caret;
     };
     const QList<Case> cases = {
-        {"bundle typed: the saving follows", {"100", "118", "30", "98", "98"}, B::Bundle,
-         {"100", "118", "18", "98", "98"}, {B::Saving}, {B::Saving, B::Bundle}},
-        {"saving typed: the bundle follows", {"100", "118", "20", "98", "98"}, B::Saving,
-         {"98", "118", "20", "98", "98"}, {B::Bundle}, {B::Bundle, B::Saving}},
-        {"price 1 typed: regular, saving, then the same bundle", {"88", "118", "30", "50", "98"}, B::Price1,
-         {"88", "148", "60", "50", "98"}, {B::Regular, B::Saving}, {B::Saving}},
-        {"the bundle rewritten in its shortest form", {"88.0", "118", "30", "98", "98"}, B::Price2,
-         {"88", "196", "108", "98", "98"}, {B::Regular, B::Saving, B::Bundle}, {B::Bundle, B::Saving}},
-        {"a price range counts as its first number", {"88", "118", "30", "98.00 - 128.00", "98"}, B::Price1,
-         {"88", "196", "108", "98.00 - 128.00", "98"}, {B::Regular, B::Saving}, {B::Saving}},
-        {"regular typed", {"88", "100.5", "30", "98", "98"}, B::Regular, {"88", "100.5", "12.5", "98", "98"},
-         {B::Saving}, {B::Saving}},
-        {"nothing to change", {"88", "118", "30", "98", "20"}, B::Bundle, {"88", "118", "30", "98", "20"}, {},
+        {"bundle typed: the saving follows",
+         {"100", "118", "30", "98", "98"},
+         B::Bundle,
+         {"100", "118", "18", "98", "98"},
+         {B::Saving},
+         {B::Saving, B::Bundle}},
+        {"saving typed: the bundle follows",
+         {"100", "118", "20", "98", "98"},
+         B::Saving,
+         {"98", "118", "20", "98", "98"},
+         {B::Bundle},
+         {B::Bundle, B::Saving}},
+        {"price 1 typed: regular, saving, then the same bundle",
+         {"88", "118", "30", "50", "98"},
+         B::Price1,
+         {"88", "148", "60", "50", "98"},
+         {B::Regular, B::Saving},
+         {B::Saving}},
+        {"the bundle rewritten in its shortest form",
+         {"88.0", "118", "30", "98", "98"},
+         B::Price2,
+         {"88", "196", "108", "98", "98"},
+         {B::Regular, B::Saving, B::Bundle},
+         {B::Bundle, B::Saving}},
+        {"a price range counts as its first number",
+         {"88", "118", "30", "98.00 - 128.00", "98"},
+         B::Price1,
+         {"88", "196", "108", "98.00 - 128.00", "98"},
+         {B::Regular, B::Saving},
+         {B::Saving}},
+        {"regular typed",
+         {"88", "100.5", "30", "98", "98"},
+         B::Regular,
+         {"88", "100.5", "12.5", "98", "98"},
+         {B::Saving},
+         {B::Saving}},
+        {"nothing to change",
+         {"88", "118", "30", "98", "20"},
+         B::Bundle,
+         {"88", "118", "30", "98", "20"},
+         {},
          {B::Bundle}},
-        {"the bundle being typed keeps its point", {"99.", "118", "30", "98", "98"}, B::Bundle,
-         {"99.", "118", "19", "98", "98"}, {B::Saving}, {B::Saving, B::Bundle}},
-        {"the saving being typed keeps its point", {"88", "118", "5.", "98", "98"}, B::Saving,
-         {"113", "118", "5.", "98", "98"}, {B::Bundle}, {B::Bundle, B::Saving}},
-        {"a cleared bundle stays empty", {"", "118", "30", "98", "98"}, B::Bundle, {"", "118", "118", "98", "98"},
-         {B::Saving}, {B::Saving, B::Bundle}},
-        {"a sum too large to write stops the chain", {"88", "118", "30", QString(309, u'9'), QString(309, u'9')},
-         B::Price1, {"88", "118", "30", QString(309, u'9'), QString(309, u'9')}, {}, {}},
+        {"the bundle being typed keeps its point",
+         {"99.", "118", "30", "98", "98"},
+         B::Bundle,
+         {"99.", "118", "19", "98", "98"},
+         {B::Saving},
+         {B::Saving, B::Bundle}},
+        {"the saving being typed keeps its point",
+         {"88", "118", "5.", "98", "98"},
+         B::Saving,
+         {"113", "118", "5.", "98", "98"},
+         {B::Bundle},
+         {B::Bundle, B::Saving}},
+        {"a cleared bundle stays empty",
+         {"", "118", "30", "98", "98"},
+         B::Bundle,
+         {"", "118", "118", "98", "98"},
+         {B::Saving},
+         {B::Saving, B::Bundle}},
+        {"a sum too large to write stops the chain",
+         {"88", "118", "30", QString(309, u'9'), QString(309, u'9')},
+         B::Price1,
+         {"88", "118", "30", QString(309, u'9'), QString(309, u'9')},
+         {},
+         {}},
     };
     for (const auto &c : cases) {
         PriceTexts texts = c.before;
@@ -233,8 +291,12 @@ TEST(UpdateLinks, CollectsAsThePageHasAlwaysBeenRead)
         QStringList links;
     };
     const QList<Case> cases = {
-        {"relative", " <a href=\"down/岚栖淘宝装修助手1.0.7.rar\">", {"http://h.example/webshow/down/岚栖淘宝装修助手1.0.7.rar"}},
-        {"leading slash is dropped, not the root", " <a href=\"/down/a.rar\">", {"http://h.example/webshow/down/a.rar"}},
+        {"relative",
+         " <a href=\"down/岚栖淘宝装修助手1.0.7.rar\">",
+         {"http://h.example/webshow/down/岚栖淘宝装修助手1.0.7.rar"}},
+        {"leading slash is dropped, not the root",
+         " <a href=\"/down/a.rar\">",
+         {"http://h.example/webshow/down/a.rar"}},
         {"leading back slash too", " <a href='\\down\\a.rar'>", {"http://h.example/webshow/down\\a.rar"}},
         {"absolute unchanged", " <a href=\"http://o.example/x.htm\">", {"http://o.example/x.htm"}},
         {"unquoted, ended by >", " <a href=x.htm>y</a>", {"http://h.example/webshow/x.htm"}},
@@ -243,11 +305,15 @@ TEST(UpdateLinks, CollectsAsThePageHasAlwaysBeenRead)
         {"blank", " <a href=\"a b.htm\">", {}},
         {"MAILTO", " <a href=\"MAILTO:x@example.com\">", {}},
         {"mailto in lower case passes", " <a href=\"mailto:x@example.com\">", {"mailto:x@example.com"}},
-        {"href at the first character is not seen", "href=\"a.htm\" href=\"b.htm\"", {"http://h.example/webshow/b.htm"}},
+        {"href at the first character is not seen",
+         "href=\"a.htm\" href=\"b.htm\"",
+         {"http://h.example/webshow/b.htm"}},
         {"HREF is not href", " <A HREF=\"a.htm\">", {}},
         {"no end within 300 characters", QStringLiteral(" href=\"") + QString(400, u'a'), {}},
         {"an empty href is the base", " <a href=\"\">", {"http://h.example/webshow/"}},
-        {"text order, each href once", " <a href=\"1.htm\"><link href='2.css'>", {"http://h.example/webshow/1.htm", "http://h.example/webshow/2.css"}},
+        {"text order, each href once",
+         " <a href=\"1.htm\"><link href='2.css'>",
+         {"http://h.example/webshow/1.htm", "http://h.example/webshow/2.css"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(collectLinks(page, c.text), c.links) << c.name;
@@ -265,9 +331,11 @@ TEST(UpdateLinks, VersionsCompareAsNumbers)
     EXPECT_FALSE(parseVersion(QStringLiteral("最新版")).has_value());
 
     const QList<std::tuple<const char *, const char *, int>> cases = {
-        {"1.0.7", "1.0.6", 1},   {"1.0.6", "1.0.6", 0},  {"1.0.60", "1.0.6", 1},  {"1.0.5", "1.0.6", -1},
-        {"1.0.60", "1.0.7", 1},  {"1.1", "1.0.99", 1},   {"1.0", "1.0.0", 0},     {"2", "1.9.9", 1},
-        {"1.0.06", "1.0.6", 0},  {"1.0.123456789012345678901", "1.0.123456789012345678900", 1},
+        {"1.0.7", "1.0.6", 1},  {"1.0.6", "1.0.6", 0},
+        {"1.0.60", "1.0.6", 1}, {"1.0.5", "1.0.6", -1},
+        {"1.0.60", "1.0.7", 1}, {"1.1", "1.0.99", 1},
+        {"1.0", "1.0.0", 0},    {"2", "1.9.9", 1},
+        {"1.0.06", "1.0.6", 0}, {"1.0.123456789012345678901", "1.0.123456789012345678900", 1},
     };
     for (const auto &[a, b, expected] : cases)
         EXPECT_EQ(compareVersions(v(a), v(b)), expected) << a << " vs " << b;
@@ -276,26 +344,34 @@ TEST(UpdateLinks, VersionsCompareAsNumbers)
 TEST(UpdateLinks, NewestArchiveOfTheProduct)
 {
     const QString name = QStringLiteral("岚栖淘宝装修助手");
-    auto link = [&](const QString &v) { return QStringLiteral("http://h.example/d/") + name + v + QStringLiteral(".rar"); };
+    auto link
+        = [&](const QString &v) { return QStringLiteral("http://h.example/d/") + name + v + QStringLiteral(".rar"); };
     struct Case {
         const char *name;
         QStringList links;
-        QString link;    // empty: none
+        QString link; // empty: none
         QString version;
     };
     const QList<Case> cases = {
         {"one archive", {"http://h.example/a.htm", link("1.0.7")}, link("1.0.7"), "1.0.7"},
-        {"newest of several, wherever it stands", {link("1.0.7"), link("1.0.60"), link("1.0.5")}, link("1.0.60"), "1.0.60"},
+        {"newest of several, wherever it stands",
+         {link("1.0.7"), link("1.0.60"), link("1.0.5")},
+         link("1.0.60"),
+         "1.0.60"},
         {"equal versions: the first", {link("1.0.7"), link("1.0.7") + "?b"}, link("1.0.7"), "1.0.7"},
         {"another program's archive", {"http://h.example/d/other1.0.9.rar"}, {}, {}},
         {"no rar", {QStringLiteral("http://h.example/d/") + name + "1.0.9.zip"}, {}, {}},
         {"no version", {link("")}, {}, {}},
-        {"only http and https", {QStringLiteral("ftp://h.example/") + name + "1.0.9.rar",
-                                 QStringLiteral("javascript:get('") + name + "1.0.9.rar')",
-                                 QStringLiteral("HTTPS://h.example/") + name + "1.0.8.rar"},
-         QStringLiteral("HTTPS://h.example/") + name + "1.0.8.rar", "1.0.8"},
-        {"version up to a second product name", {QStringLiteral("http://h.example/") + name + "1.0.9/" + name + ".rar"},
-         QStringLiteral("http://h.example/") + name + "1.0.9/" + name + ".rar", "1.0.9/"},
+        {"only http and https",
+         {QStringLiteral("ftp://h.example/") + name + "1.0.9.rar",
+          QStringLiteral("javascript:get('") + name + "1.0.9.rar')",
+          QStringLiteral("HTTPS://h.example/") + name + "1.0.8.rar"},
+         QStringLiteral("HTTPS://h.example/") + name + "1.0.8.rar",
+         "1.0.8"},
+        {"version up to a second product name",
+         {QStringLiteral("http://h.example/") + name + "1.0.9/" + name + ".rar"},
+         QStringLiteral("http://h.example/") + name + "1.0.9/" + name + ".rar",
+         "1.0.9/"},
     };
     for (const auto &c : cases) {
         const auto offer = newestArchive(c.links, name);

@@ -80,8 +80,7 @@ TEST(PackageReader, HeaderAndTemplate)
     const ReadResult r = readPackage(encipher(plain), secrets);
     ASSERT_EQ(r.status, ReadStatus::Ok);
     EXPECT_EQ(r.plain, encodeGb18030(plain));
-    EXPECT_EQ(r.package.header,
-              QStringList({"[BBA]", "[AF]", "[BT]", "[JS]", "[BJ][SCB]"}));
+    EXPECT_EQ(r.package.header, QStringList({"[BBA]", "[AF]", "[BT]", "[JS]", "[BJ][SCB]"}));
     EXPECT_EQ(r.package.templateText, crlf5 + QStringLiteral("<div>[标题一]</div>\r\n<p>价格</p>\r\n"));
 }
 
@@ -130,8 +129,11 @@ TEST(PackageReader, Refusals)
         {"oversize", QByteArray(MaxPackageBytes + 1, 'x'), secrets, ReadStatus::TooLarge},
         {"wrong key", encipher(good, QStringLiteral("fjordvel")), secrets, ReadStatus::NotPackage},
         {"not enciphered", encodeGb18030(good), secrets, ReadStatus::NotPackage},
-        {"marker in another case", encipher(QString(good).replace(QStringLiteral("qvzlmkdy"), QStringLiteral("Qvzlmkdy"))), secrets, ReadStatus::NotPackage},
-        {"fewer than five lines", encipher(QStringLiteral("[E]\r\n[AB]\r\n\r\nqvzlmkdy\r\n")), secrets, ReadStatus::NotPackage},
+        {"marker in another case",
+         encipher(QString(good).replace(QStringLiteral("qvzlmkdy"), QStringLiteral("Qvzlmkdy"))), secrets,
+         ReadStatus::NotPackage},
+        {"fewer than five lines", encipher(QStringLiteral("[E]\r\n[AB]\r\n\r\nqvzlmkdy\r\n")), secrets,
+         ReadStatus::NotPackage},
         {"empty key setting", encodeGb18030(good), {QString(), secrets.marker}, ReadStatus::NotPackage},
         {"empty marker setting", encipher(good), {secrets.key, QString()}, ReadStatus::NotPackage},
     };
@@ -153,7 +155,11 @@ TEST(PackageReader, Refusals)
 
 class PackageFiles : public ::testing::Test {
 protected:
-    void SetUp() override { WorkFolder::setOverride(dir.filePath(QStringLiteral("work"))); ASSERT_TRUE(WorkFolder::ensure()); }
+    void SetUp() override
+    {
+        WorkFolder::setOverride(dir.filePath(QStringLiteral("work")));
+        ASSERT_TRUE(WorkFolder::ensure());
+    }
     void TearDown() override { WorkFolder::setOverride(QString()); }
     QString write(const QByteArray &bytes)
     {
@@ -286,7 +292,8 @@ TEST(Authoring, PackWritesTheCountAndMarkerAndReadsBack)
     const QString source = QStringLiteral("[A]\n[AF]\n[BT]\n[JS]\n[BJ][SCB]\n<div>\n[标题一]\n</div>\n");
     const PackResult p = pack(source, secrets);
     ASSERT_TRUE(p.ok()) << p.error.toStdString();
-    const QString plain = QStringLiteral("[I]qvzlmkdy\r\n[AF]\r\n[BT]\r\n[JS]\r\n[BJ][SCB]\r\n<div>\r\n[标题一]\r\n</div>\r\n");
+    const QString plain
+        = QStringLiteral("[I]qvzlmkdy\r\n[AF]\r\n[BT]\r\n[JS]\r\n[BJ][SCB]\r\n<div>\r\n[标题一]\r\n</div>\r\n");
     EXPECT_EQ(p.plain, encodeGb18030(plain));
     EXPECT_EQ(p.package, encipher(plain));
 
@@ -310,10 +317,13 @@ TEST(Authoring, PackKeepsTheBodyExactly)
     const QList<Case> cases = {
         {"no final line break", QStringLiteral("\r\n\r\n\r\n\r\n\r\n<a>\r\n<b>"), crlf5 + QStringLiteral("<a>\r\n<b>")},
         {"CR line ends", QStringLiteral("\r[AB]\r\r\r\r<a>\r"), crlf5 + QStringLiteral("<a>\r\n")},
-        {"blank lines kept", QStringLiteral("\n\n\n\n\n<a>\n\n\n<b>\n\n"), crlf5 + QStringLiteral("<a>\r\n\r\n\r\n<b>\r\n\r\n")},
+        {"blank lines kept", QStringLiteral("\n\n\n\n\n<a>\n\n\n<b>\n\n"),
+         crlf5 + QStringLiteral("<a>\r\n\r\n\r\n<b>\r\n\r\n")},
         {"outside GBK", QStringLiteral("\n[AB]\n\n\n\n<p>新品🎉 €</p>\n"), crlf5 + QStringLiteral("<p>新品🎉 €</p>\r\n")},
-        {"the author's own marker is removed", QStringLiteral("\n\n\n\n\n<!--qvzlmkdy--><a>\n"), crlf5 + QStringLiteral("<!----><a>\r\n")},
-        {"spaces between line-5 codes", QStringLiteral("\n\n\n\n[BJ] [SCB]\t\n<a>\n"), crlf5 + QStringLiteral("<a>\r\n")},
+        {"the author's own marker is removed", QStringLiteral("\n\n\n\n\n<!--qvzlmkdy--><a>\n"),
+         crlf5 + QStringLiteral("<!----><a>\r\n")},
+        {"spaces between line-5 codes", QStringLiteral("\n\n\n\n[BJ] [SCB]\t\n<a>\n"),
+         crlf5 + QStringLiteral("<a>\r\n")},
     };
     for (const auto &c : cases) {
         const PackResult p = pack(c.source, secrets);
@@ -411,9 +421,14 @@ TEST(ExamplePackages, MatchTheirTemplates)
                 allowed << QStringLiteral("[已售%1]").arg(n);
         }
         const Switches &s = c.switches;
-        for (const auto &[on, word] : {std::pair{s.background, "[背景颜色]"}, {s.text, "[字体颜色]"}, {s.priceSold, "[价售颜色]"},
-                                       {s.other, "[其他颜色]"}, {s.materials[0], "\"[素材一]\""}, {s.materials[1], "\"[素材二]\""},
-                                       {s.materials[2], "\"[素材三]\""}, {s.materials[3], "\"[素材四]\""}}) {
+        for (const auto &[on, word] : {std::pair{s.background, "[背景颜色]"},
+                                       {s.text, "[字体颜色]"},
+                                       {s.priceSold, "[价售颜色]"},
+                                       {s.other, "[其他颜色]"},
+                                       {s.materials[0], "\"[素材一]\""},
+                                       {s.materials[1], "\"[素材二]\""},
+                                       {s.materials[2], "\"[素材三]\""},
+                                       {s.materials[3], "\"[素材四]\""}}) {
             if (on)
                 allowed << QString::fromUtf8(word);
         }

@@ -12,8 +12,8 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -98,8 +98,9 @@ Module sampleModule()
     m.templateInBox = true;
     m.groups = {Group{QStringLiteral("设置"), QStringLiteral("FrameA"), {}, 2},
                 Group{QStringLiteral("商品"), QStringLiteral("FrameB"), {}, 1, false, QStringLiteral("未加载")}};
-    m.fields << hidden(QStringLiteral("Tpl"),
-                       QStringLiteral("<a href=\"http://x/?u=[U]&s=[S]\"><img alt=\"[A]\"></a>|[P]|[R]|[W]|[N]|[BG]|[EDGE]"))
+    m.fields << hidden(
+        QStringLiteral("Tpl"),
+        QStringLiteral("<a href=\"http://x/?u=[U]&s=[S]\"><img alt=\"[A]\"></a>|[P]|[R]|[W]|[N]|[BG]|[EDGE]"))
              << line(QStringLiteral("Account"), QStringLiteral("帐号:"), QStringLiteral("岫云斋"))
              << hidden(QStringLiteral("Encoded"))
              << choice(QStringLiteral("Style"), ChoiceStyle::List, {QStringLiteral("实线"), QStringLiteral("虚线")},
@@ -188,8 +189,9 @@ private Q_SLOTS:
         QStringList captions;
         for (auto *b : buttons)
             captions << b->text();
-        QCOMPARE(captions, (QStringList{QStringLiteral("预览效果"), QStringLiteral("生成代码"), QStringLiteral("复制代码"),
-                                        QStringLiteral("复制连接"), QStringLiteral("导出")}));
+        QCOMPARE(captions,
+                 (QStringList{QStringLiteral("预览效果"), QStringLiteral("生成代码"), QStringLiteral("复制代码"),
+                              QStringLiteral("复制连接"), QStringLiteral("导出")}));
         QCOMPARE(page->button(0)->objectName(), QStringLiteral("Cmd(0)"));
     }
 
@@ -284,7 +286,9 @@ private Q_SLOTS:
         page->setText(QStringLiteral("Account"), QStringLiteral("ab"));
         page->button(1)->click();
         const QString code = page->codeBox()->toPlainText();
-        QVERIFY2(code.startsWith(QStringLiteral("<a href=\"http://x/?u=ab&s=solid\"><img alt=\"宝贝\"></a>||no-repeat|200|")), qPrintable(code));
+        QVERIFY2(code.startsWith(
+                     QStringLiteral("<a href=\"http://x/?u=ab&s=solid\"><img alt=\"宝贝\"></a>||no-repeat|200|")),
+                 qPrintable(code));
         QCOMPARE(page->text(QStringLiteral("Link")), QStringLiteral("http://x/?u=ab&s=solid"));
         QVERIFY(page->button(4)->isEnabled());
         page->button(4)->click();
@@ -315,15 +319,15 @@ private Q_SLOTS:
     {
         const Values before = page->values();
         const QString path = sandbox->path(QStringLiteral("bad.clc"));
-        QVERIFY(writeDataFile(path, {QStringLiteral("ab"), QStringLiteral("dashed"), QStringLiteral("300"),
-                                     QStringLiteral("red")}));
+        QVERIFY(writeDataFile(
+            path, {QStringLiteral("ab"), QStringLiteral("dashed"), QStringLiteral("300"), QStringLiteral("red")}));
         dialogs->files.push_back(path);
         page->importData();
         QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("你导入的数据非样例数据或数据已损坏！")});
         QCOMPARE(page->values(), before);
 
-        QVERIFY(writeDataFile(path, {QStringLiteral("ab"), QStringLiteral("dashed"), QStringLiteral("300"),
-                                     QStringLiteral("255")}));
+        QVERIFY(writeDataFile(
+            path, {QStringLiteral("ab"), QStringLiteral("dashed"), QStringLiteral("300"), QStringLiteral("255")}));
         dialogs->files.push_back(path);
         page->importData();
         QCOMPARE(page->text(QStringLiteral("Account")), QStringLiteral("ab"));
@@ -357,8 +361,10 @@ private Q_SLOTS:
     void follow_runsOnRealChangesAndOnEachImportedLine()
     {
         // B gains a mark on every change of A, so the order of changes shows.
-        Module m = openModule({.id = QStringLiteral("follow"), .caption = QStringLiteral("跟随"),
-                               .codeBox = QStringLiteral("Code"), .buttonArray = QStringLiteral("F")},
+        Module m = openModule({.id = QStringLiteral("follow"),
+                               .caption = QStringLiteral("跟随"),
+                               .codeBox = QStringLiteral("Code"),
+                               .buttonArray = QStringLiteral("F")},
                               {{QStringLiteral("导入"), Action::Import}});
         m.fields << line(QStringLiteral("A"), QStringLiteral("甲:"), QStringLiteral("1"))
                  << line(QStringLiteral("B"), QStringLiteral("乙:"), QStringLiteral("b"));
@@ -403,15 +409,17 @@ private Q_SLOTS:
         QCOMPARE(own.text(QStringLiteral("Work")), QStringLiteral("x\ny"));
 
         own.setText(QStringLiteral("Account"), QStringLiteral("ab"));
-        QCOMPARE(generateCode(m, own.values()).text, QStringLiteral("<a href=\"http://x/?u=ab&s=solid\"><img alt=\"宝贝\"></a>"));
+        QCOMPARE(generateCode(m, own.values()).text,
+                 QStringLiteral("<a href=\"http://x/?u=ab&s=solid\"><img alt=\"宝贝\"></a>"));
         QVERIFY(previewPage(m, own.values()).text.contains(QStringLiteral("|200|")));
     }
 
     void frames_mayStandBesideTheOneBefore()
     {
         Module m = openModule({.id = QStringLiteral("row"), .codeBox = QStringLiteral("Code")}, {});
-        m.groups = {Group{QStringLiteral("一"), QStringLiteral("F1")}, Group{QStringLiteral("二"), QStringLiteral("F2")},
-                    Group{QStringLiteral("三"), QStringLiteral("F3")}};
+        m.groups
+            = {Group{QStringLiteral("一"), QStringLiteral("F1")}, Group{QStringLiteral("二"), QStringLiteral("F2")},
+               Group{QStringLiteral("三"), QStringLiteral("F3")}};
         m.groups[1].beside = true;
         for (int g = 0; g < 3; ++g)
             m.fields << line(QStringLiteral("B%1").arg(g), QStringLiteral("框:"), {}, g);
@@ -432,7 +440,8 @@ private Q_SLOTS:
     {
         // A strip goes to the marker its place box names; the other markers go.
         Module m;
-        m.fields << hidden(QStringLiteral("Place"), QStringLiteral("2")) << hidden(QStringLiteral("Strip"), QStringLiteral("<i>"));
+        m.fields << hidden(QStringLiteral("Place"), QStringLiteral("2"))
+                 << hidden(QStringLiteral("Strip"), QStringLiteral("<i>"));
         m.steps << Step{QStringLiteral("M"), QStringLiteral("Strip"), {}, {}, QStringLiteral("Place")};
         for (int k = 1; k <= 3; ++k)
             m.steps << Step{QStringLiteral("M%1").arg(k), {}, {}};

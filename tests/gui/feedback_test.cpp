@@ -71,7 +71,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        for (QWidget *w : {static_cast<QWidget *>(MailWindow::loaded()), static_cast<QWidget *>(WebFormWindow::loaded())})
+        for (QWidget *w :
+             {static_cast<QWidget *>(MailWindow::loaded()), static_cast<QWidget *>(WebFormWindow::loaded())})
             if (w)
                 w->close();
         QTRY_VERIFY(!MailWindow::loaded() && !WebFormWindow::loaded());
@@ -91,7 +92,8 @@ private Q_SLOTS:
         QCOMPARE(subject->currentText(), QStringLiteral("建议-用户名:") + installationId() + u' ');
         QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("Text1(0)"))->text(), QStringLiteral("可以QQ，或者邮箱哦！"));
         QCOMPARE(w->findChild<QPlainTextEdit *>(QStringLiteral("Text1(3)"))->toPlainText(),
-                 QStringLiteral("例如一:\n你好!我有小小的建议,建议如下!\n\n例如二\n你好!我想合作!\n\n例如三\n你好!软件运行不正常!\n\n"));
+                 QStringLiteral("例如一:\n你好!我有小小的建议,建议如下!\n\n例如二\n你好!我想合作!\n\n例如三\n你好!"
+                                "软件运行不正常!\n\n"));
         auto *server = w->findChild<QComboBox *>(QStringLiteral("Combo1(0)"));
         QCOMPARE(server->currentText(), QStringLiteral("服务器一"));
         QCOMPARE(server->count(), 3);
@@ -106,9 +108,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("charset");
-        QTest::newRow("server one") << 0 << "tovrik" << "你好!软件运行不正常!\n第二行" << QByteArray("GB2312");
-        QTest::newRow("server two") << 1 << "norveh8" << "我想合作" << QByteArray("GB2312");
-        QTest::newRow("beyond GB2312 goes as UTF-8") << 0 << "tovrik" << "繁體丟€😀" << QByteArray("UTF-8");
+        QTest::newRow("server one") << 0 << "tovrik"
+                                    << "你好!软件运行不正常!\n第二行" << QByteArray("GB2312");
+        QTest::newRow("server two") << 1 << "norveh8"
+                                    << "我想合作" << QByteArray("GB2312");
+        QTest::newRow("beyond GB2312 goes as UTF-8") << 0 << "tovrik"
+                                                     << "繁體丟€😀" << QByteArray("UTF-8");
     }
     void mail_arrivesAsTyped()
     {
@@ -214,7 +219,9 @@ private Q_SLOTS:
         QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("Text1"))->text().isEmpty());
         QCOMPARE(w->findChild<QComboBox *>(QStringLiteral("Combo1(1)"))->currentIndex(), 0);
         QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("Text4"))->text(), QStringLiteral("可以QQ，或者邮箱哦！"));
-        QVERIFY(w->findChild<QPlainTextEdit *>(QStringLiteral("Text3"))->toPlainText().startsWith(QStringLiteral("例如一:")));
+        QVERIFY(w->findChild<QPlainTextEdit *>(QStringLiteral("Text3"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("例如一:")));
         QVERIFY(!w->browser()->isVisible());
         w->findChild<QPushButton *>(QStringLiteral("Command2"))->click(); // 清空
         QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("Text4"))->text().isEmpty());

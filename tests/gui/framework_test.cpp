@@ -3,27 +3,27 @@
 #include "core/colour.h"
 #include "core/datafile.h"
 #include "core/workfolder.h"
-#include "framework/colourpair.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
+#include "framework/colourpair.h"
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
-#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QInputMethodEvent>
-#include <QSignalSpy>
-#include <QWebEngineView>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineView>
 
 using namespace lanqi;
 
@@ -33,8 +33,7 @@ class UrlRecorder : public QObject {
 public:
     explicit UrlRecorder(QList<QUrl> *into)
         : m_into(into)
-    {
-    }
+    { }
 public Q_SLOTS:
     void open(const QUrl &url) { m_into->append(url); }
 
@@ -137,9 +136,9 @@ private Q_SLOTS:
         UrlRecorder recorder(&opened);
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
         // A link that fills the page, so a click anywhere follows it.
-        const QString page = QStringLiteral(
-            "<html><body style='margin:0'><a href='http://127.0.0.1:9/item.htm' target='_blank' "
-            "style='display:block;width:100%;height:400px'>宝贝</a></body></html>");
+        const QString page
+            = QStringLiteral("<html><body style='margin:0'><a href='http://127.0.0.1:9/item.htm' target='_blank' "
+                             "style='display:block;width:100%;height:400px'>宝贝</a></body></html>");
         PreviewWindow *w = previewWindow(PreviewWindowKind::Form7);
         QSignalSpy loaded(w->browser(), &QWebEngineView::loadFinished);
         QVERIFY(showPreview(page, PreviewWindowKind::Form7));

@@ -75,14 +75,22 @@ private Q_SLOTS:
         struct Case {
             int index;
             QString caption;
-            QSize client;   // twips / 15
+            QSize client; // twips / 15
             QRect browser;
             QString page;
         };
         const QList<Case> cases = {
-            {0, QStringLiteral("快递查询"), {550, 457}, {0, 0, 563, 457}, QStringLiteral("http://127.0.0.1:9/kuaidi.htm")},
+            {0,
+             QStringLiteral("快递查询"),
+             {550, 457},
+             {0, 0, 563, 457},
+             QStringLiteral("http://127.0.0.1:9/kuaidi.htm")},
             {1, QStringLiteral("计算器"), {533, 613}, {0, 0, 533, 613}, QStringLiteral("http://127.0.0.1:9/calc.swf")},
-            {8, QStringLiteral("个性头像"), {543, 607}, {-5, -2, 567, 607}, QStringLiteral("http://127.0.0.1:9/avatar.htm")},
+            {8,
+             QStringLiteral("个性头像"),
+             {543, 607},
+             {-5, -2, 567, 607},
+             QStringLiteral("http://127.0.0.1:9/avatar.htm")},
         };
         for (const Case &c : cases) {
             previewWindow(PreviewWindowKind::Form3)->show(); // closed first
@@ -134,10 +142,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 60000);
         const QUrlQuery query(QUrl(server.requests.first().target));
         QCOMPARE(query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded), QStringLiteral("店主 a&b"));
-        QCOMPARE(query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded), QStringLiteral("p'w\"</script>"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded),
+                 QStringLiteral("p'w\"</script>"));
         QCOMPARE(query.queryItemValue(QStringLiteral("classid"), QUrl::FullyDecoded), QStringLiteral("7"));
         // The dialog of 850 x 505 holds the service's page.
-        QCOMPARE(test::evaluate(w->browser(), QStringLiteral("document.getElementById('freepUploadFrame').width")).toString(),
+        QCOMPARE(test::evaluate(w->browser(), QStringLiteral("document.getElementById('freepUploadFrame').width"))
+                     .toString(),
                  QStringLiteral("850"));
 
         window->cleanupTimer()->start(20);
@@ -203,8 +213,9 @@ private Q_SLOTS:
         // A second click shows the same window again.
         button(QStringLiteral("Command30"))->click();
         const QWidgetList all = QApplication::topLevelWidgets();
-        QCOMPARE(std::count_if(all.begin(), all.end(), [](QWidget *w) { return w->objectName() == QLatin1String("Form6"); }),
-                 1);
+        QCOMPARE(
+            std::count_if(all.begin(), all.end(), [](QWidget *w) { return w->objectName() == QLatin1String("Form6"); }),
+            1);
         window->hideToTray();
         QTRY_VERIFY(!MailWindow::loaded() && !WebFormWindow::loaded());
     }
@@ -239,8 +250,9 @@ private Q_SLOTS:
         slow.contentType = "text/html; charset=gbk";
         slow.delayMs = 300;
         server.route(QStringLiteral("/webshow/news.asp"), slow);
-        server.page(QString::fromLatin1(QUrl(server.url(archive)).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)),
-                    QByteArray("Rar!archive"), "application/octet-stream");
+        server.page(
+            QString::fromLatin1(QUrl(server.url(archive)).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority)),
+            QByteArray("Rar!archive"), "application/octet-stream");
         Settings::setText(keys::NewsPage, server.url(QStringLiteral("/webshow/news.asp?id=3")));
         open();
         QPushButton *check = button(QStringLiteral("Command29"));
@@ -269,7 +281,9 @@ private Q_SLOTS:
                                           && r.headers.value("content-type") == "text/XML";
                                }),
                  1);
-        QVERIFY(window->findChild<QPlainTextEdit *>(QStringLiteral("菜单广告(3)"))->toPlainText().contains(QStringLiteral("最新动态")));
+        QVERIFY(window->findChild<QPlainTextEdit *>(QStringLiteral("菜单广告(3)"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("最新动态")));
         QTRY_VERIFY(!UpdateWindow::loaded());
     }
 
@@ -278,9 +292,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("version"); // of the archive on the page; empty: none; "down": no server
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
-        QTest::newRow("up to date") << LANQI_VERSION << "已经是最新版本了哦！" << "恭喜";
-        QTest::newRow("no archive") << "" << "暂无可更新版本！" << "提示！";
-        QTest::newRow("server down, warning only") << "down" << "连接服务器失败，请检查网络或稍候再试！" << "提示!";
+        QTest::newRow("up to date") << LANQI_VERSION << "已经是最新版本了哦！"
+                                    << "恭喜";
+        QTest::newRow("no archive") << ""
+                                    << "暂无可更新版本！"
+                                    << "提示！";
+        QTest::newRow("server down, warning only") << "down"
+                                                   << "连接服务器失败，请检查网络或稍候再试！"
+                                                   << "提示!";
     }
     void updateCheck_reportsEachOutcomeOnce()
     {
@@ -288,11 +307,13 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, title);
         LoopbackHttp server;
-        const QString link = version.isEmpty() ? QStringLiteral("other.htm")
-                                               : server.url(QStringLiteral("/down/岚栖淘宝装修助手%1.rar").arg(version));
+        const QString link = version.isEmpty()
+                                 ? QStringLiteral("other.htm")
+                                 : server.url(QStringLiteral("/down/岚栖淘宝装修助手%1.rar").arg(version));
         server.page(QStringLiteral("/news.asp"), newsPage(link), "text/html; charset=gbk");
-        Settings::setText(keys::NewsPage, version == QLatin1String("down") ? QStringLiteral("http://127.0.0.1:9/news.asp")
-                                                                          : server.url(QStringLiteral("/news.asp")));
+        Settings::setText(keys::NewsPage, version == QLatin1String("down")
+                                              ? QStringLiteral("http://127.0.0.1:9/news.asp")
+                                              : server.url(QStringLiteral("/news.asp")));
         open();
         QPushButton *check = button(QStringLiteral("Command29"));
         QTest::mouseClick(window->findChild<LinkLabel *>(QStringLiteral("Label26(11)")), Qt::LeftButton);

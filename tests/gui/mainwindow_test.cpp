@@ -30,8 +30,7 @@ public:
     QList<QEvent::Type> seen;
     bool eventFilter(QObject *, QEvent *e) override
     {
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress
-            || e->type() == QEvent::ContextMenu)
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress || e->type() == QEvent::ContextMenu)
             seen.append(e->type());
         return false;
     }
@@ -43,14 +42,8 @@ class MainWindowTest : public QObject, protected test::MainWindowFixture<> {
 private Q_SLOTS:
     // Closing the window must not end the test run.
     void initTestCase() { qApp->setQuitOnLastWindowClosed(false); }
-    void init()
-    {
-        openWindow();
-    }
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
 
     void startUp_showsCatalogueVersionAndScratchPages()
     {

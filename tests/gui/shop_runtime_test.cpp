@@ -7,9 +7,9 @@
 #include "core/datafile.h"
 #include "core/settings.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
-#include "engine/registry.h"
 #include "render/page_thumbnails.h"
 #include "render/render_window.h"
 #include "render/sample_pictures.h"
@@ -98,24 +98,29 @@ private Q_SLOTS:
             << R"({"effect":"scrollx","contentCls":"content","autoplay":"1","circular":true})";
         // TOP9's own: line breaks and tabs inside, and a comma missing.
         QTest::newRow("missing comma")
-            << "{'effect': 'scrollx',\r\t\t'steps':1,\r 'viewSize':[890],\r 'autoplay':true \r\t'contentCls':'piaofu'\r }"
+            << "{'effect': 'scrollx',\r\t\t'steps':1,\r 'viewSize':[890],\r 'autoplay':true "
+               "\r\t'contentCls':'piaofu'\r }"
             << R"({"effect":"scrollx","steps":1,"viewSize":[890],"autoplay":true,"contentCls":"piaofu"})";
         QTest::newRow("nested")
             << "{ 'trigger':'.zh1','align':{'node':'.zh1', 'offset':[-63,-88],'points':['tr','tr'] }}"
             << R"({"trigger":".zh1","align":{"node":".zh1","offset":[-63,-88],"points":["tr","tr"]}})";
-        QTest::newRow("cut short") << "{'effect': 'fade', 'a" << R"({"effect":"fade"})";
-        QTest::newRow("not an object") << "effect: fade" << "{}";
-        QTest::newRow("stray characters") << "{'a':1 :: } ]" << R"({"a":1})";
+        QTest::newRow("cut short") << "{'effect': 'fade', 'a"
+                                   << R"({"effect":"fade"})";
+        QTest::newRow("not an object") << "effect: fade"
+                                       << "{}";
+        QTest::newRow("stray characters") << "{'a':1 :: } ]"
+                                          << R"({"a":1})";
     }
     void configs_areReadLeniently()
     {
         QFETCH(QString, config);
         QFETCH(QString, json);
         load(QStringLiteral("<!DOCTYPE html><script src=\"https://g.alicdn.com/kissy/k/1.3.0/seed-min.js\"></script>"));
-        const QString script = QStringLiteral("JSON.stringify(LanqiShop.readConfig(%1))")
-                                   .arg(QString::fromUtf8(QJsonDocument(QJsonArray{config}).toJson(QJsonDocument::Compact))
-                                            .mid(1)
-                                            .chopped(1));
+        const QString script
+            = QStringLiteral("JSON.stringify(LanqiShop.readConfig(%1))")
+                  .arg(QString::fromUtf8(QJsonDocument(QJsonArray{config}).toJson(QJsonDocument::Compact))
+                           .mid(1)
+                           .chopped(1));
         QCOMPARE(js(script).toString(), json);
     }
 
@@ -134,15 +139,18 @@ private Q_SLOTS:
             QVERIFY2(load(page.text), qPrintable(m->id));
             QVERIFY2(js(QStringLiteral("!!window.LanqiShop || !document.querySelector('.J_TWidget')")).toBool(),
                      qPrintable(m->id));
-            const QString broken = js(QStringLiteral(
-                "Array.from(document.images).filter(function (i) { return !i.complete || !i.naturalWidth; })"
-                ".map(function (i) { return i.src; }).join(' ')")).toString();
+            const QString broken
+                = js(QStringLiteral(
+                         "Array.from(document.images).filter(function (i) { return !i.complete || !i.naturalWidth; })"
+                         ".map(function (i) { return i.src; }).join(' ')"))
+                      .toString();
             QVERIFY2(broken.isEmpty(), qPrintable(m->id + QStringLiteral(": ") + broken));
-            const QString wrongSize = js(QStringLiteral(
-                "Array.from(document.images).filter(function (i) {"
-                " var m = i.src.match(/\\/sample\\/(\\d+)x(\\d+)\\//);"
-                " return m && (i.naturalWidth != m[1] || i.naturalHeight != m[2]); })"
-                ".map(function (i) { return i.src; }).join(' ')")).toString();
+            const QString wrongSize
+                = js(QStringLiteral("Array.from(document.images).filter(function (i) {"
+                                    " var m = i.src.match(/\\/sample\\/(\\d+)x(\\d+)\\//);"
+                                    " return m && (i.naturalWidth != m[1] || i.naturalHeight != m[2]); })"
+                                    ".map(function (i) { return i.src; }).join(' ')"))
+                      .toString();
             QVERIFY2(wrongSize.isEmpty(), qPrintable(m->id + QStringLiteral(": ") + wrongSize));
             QVERIFY2(outsideRequests().isEmpty(),
                      qPrintable(m->id + QStringLiteral(": ") + outsideRequests().value(0).toString()));
@@ -158,11 +166,13 @@ private Q_SLOTS:
         QCOMPARE(contentOffset(0), QStringLiteral("0px"));
         // Autoplay: one step of one picture within the five-second interval.
         QTRY_COMPARE_WITH_TIMEOUT(contentOffset(0), QStringLiteral("-230px"), 6500);
-        QVERIFY(js(QStringLiteral("document.querySelectorAll('.d0 .nav li')[1].classList.contains('ks-active')")).toBool());
+        QVERIFY(
+            js(QStringLiteral("document.querySelectorAll('.d0 .nav li')[1].classList.contains('ks-active')")).toBool());
 
         hover(QStringLiteral(".d5 .nav li"), 2);
         QTRY_COMPARE_WITH_TIMEOUT(contentOffset(5), QStringLiteral("-460px"), SwitchMs);
-        QVERIFY(js(QStringLiteral("document.querySelectorAll('.d5 .nav li')[2].classList.contains('ks-active')")).toBool());
+        QVERIFY(
+            js(QStringLiteral("document.querySelectorAll('.d5 .nav li')[2].classList.contains('ks-active')")).toBool());
     }
 
     void switch3_wrapsRoundSeamlessly()
@@ -192,10 +202,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("widget");
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("offset");
-        QTest::newRow("full-screen carousel") << "carousel" << ".fsc-thumb-list li" << 1 << 2 << "-3840px";
-        QTest::newRow("15图切换") << "switch15" << ".top20 .nav li" << 0 << 4 << "-1248px";
-        QTest::newRow("TOP9") << "top9" << ".top20 .nav li" << 1 << 3 << "-2844px";
-        QTest::newRow("20图切换") << "switch20" << ".top20 .nav li" << 0 << 5 << "-2100px";
+        QTest::newRow("full-screen carousel") << "carousel"
+                                              << ".fsc-thumb-list li" << 1 << 2 << "-3840px";
+        QTest::newRow("15图切换") << "switch15"
+                                  << ".top20 .nav li" << 0 << 4 << "-1248px";
+        QTest::newRow("TOP9") << "top9"
+                              << ".top20 .nav li" << 1 << 3 << "-2844px";
+        QTest::newRow("20图切换") << "switch20"
+                                  << ".top20 .nav li" << 0 << 5 << "-2100px";
     }
     void carousels_switchOnHoveringTheirThumbnails()
     {
@@ -221,7 +235,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(contentOffset(1), QStringLiteral("0px"), SwitchMs);
         press(QStringLiteral(".top20 .prev"));
         QTRY_COMPARE_WITH_TIMEOUT(contentOffset(1), QStringLiteral("-7584px"), SwitchMs);
-        QVERIFY(js(QStringLiteral("document.querySelectorAll('.top20 .nav li')[8].classList.contains('active')")).toBool());
+        QVERIFY(
+            js(QStringLiteral("document.querySelectorAll('.top20 .nav li')[8].classList.contains('active')")).toBool());
     }
 
     void zoom12_popUpShowsBesideThePictureOnHover()
@@ -234,11 +249,13 @@ private Q_SLOTS:
                                   SwitchMs);
         // Aligned at the points 'lc', which the platform reads as the middle
         // of the top edge, and moved by the offset (32, -88).
-        const QVariantList at = js(QStringLiteral(
-            "(function () { var p = %1.getBoundingClientRect(), n = document.querySelector('.hnlpm3a01')"
-            ".getBoundingClientRect(); return [(p.left + p.width / 2) - (n.left + n.width / 2), p.top - n.top]; })()")
-                                       .arg(popUp))
-                                    .toList();
+        const QVariantList at
+            = js(QStringLiteral(
+                     "(function () { var p = %1.getBoundingClientRect(), n = document.querySelector('.hnlpm3a01')"
+                     ".getBoundingClientRect(); return [(p.left + p.width / 2) - (n.left + n.width / 2), p.top - "
+                     "n.top]; })()")
+                     .arg(popUp))
+                  .toList();
         QCOMPARE(at.value(0).toDouble(), 32.0);
         QCOMPARE(at.value(1).toDouble(), -88.0);
 
@@ -301,8 +318,8 @@ private Q_SLOTS:
         QVERIFY(qGray(picture.pixel(80, 0)) < 40);
         QVERIFY(qGray(picture.pixel(28, 40)) > 200);
 
-        const QString kept = PageThumbnails::folder() + u'/' + moduleThumbnailKey(QStringLiteral("switch3"))
-                             + QStringLiteral(".png");
+        const QString kept
+            = PageThumbnails::folder() + u'/' + moduleThumbnailKey(QStringLiteral("switch3")) + QStringLiteral(".png");
         QVERIFY2(QFile::exists(kept), qPrintable(kept));
         QLabel second;
         second.setPixmap(placeholder);
@@ -344,13 +361,14 @@ private:
 
     void middleOf(const QString &selector, int index, bool press)
     {
-        const QVariantList r = js(QStringLiteral(
-            "(function () { var e = document.querySelectorAll('%1')[%2]; e.scrollIntoView({block: 'center', "
-            "inline: 'center'}); var r = e.getBoundingClientRect(); return [r.left + r.width / 2, "
-            "r.top + r.height / 2]; })()")
-                                       .arg(selector)
-                                       .arg(index))
-                                   .toList();
+        const QVariantList r
+            = js(QStringLiteral(
+                     "(function () { var e = document.querySelectorAll('%1')[%2]; e.scrollIntoView({block: 'center', "
+                     "inline: 'center'}); var r = e.getBoundingClientRect(); return [r.left + r.width / 2, "
+                     "r.top + r.height / 2]; })()")
+                     .arg(selector)
+                     .arg(index))
+                  .toList();
         QVERIFY2(r.size() == 2, qPrintable(selector));
         QWidget *target = m_view->focusProxy();
         QTest::mouseMove(target, QPoint(1, 1));

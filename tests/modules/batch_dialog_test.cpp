@@ -66,13 +66,15 @@ private Q_SLOTS:
     void rowsAreWrittenAndTheFailedOnesListed()
     {
         const Module &m = mod("carousel");
-        const QString table = writeTable("图片1/地址,图片2/地址\r\nhttp://a.cn/1.jpg,b\r\n,b\r\nhttp://a.cn/3.jpg,d\r\n");
+        const QString table
+            = writeTable("图片1/地址,图片2/地址\r\nhttp://a.cn/1.jpg,b\r\n,b\r\nhttp://a.cn/3.jpg,d\r\n");
         BatchDialog dialog(m);
         QVERIFY(!dialog.findChild<QCheckBox *>(QStringLiteral("生成图片"))); // the carousel renders no picture
         pick(dialog, table);
         QVERIFY(run(dialog));
 
-        QCOMPARE(filesIn(folder), (QStringList{"1-carousel.clc", "1-carousel.html", "3-carousel.clc", "3-carousel.html"}));
+        QCOMPARE(filesIn(folder),
+                 (QStringList{"1-carousel.clc", "1-carousel.html", "3-carousel.clc", "3-carousel.html"}));
         const BatchTable rows = readBatchTable(m, table);
         QCOMPARE(readFile(QDir(folder).filePath("3-carousel.html")), generateRow(m, rows, 2).code.toUtf8());
         const QString failure = batchRowMessage(2, QStringLiteral("你还未输入图片1/地址哦！"));

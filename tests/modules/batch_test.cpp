@@ -4,8 +4,8 @@
 #include "core/textcodec.h"
 #include "engine/batch.h"
 #include "engine/engine.h"
-#include "framework/modulepage.h"
 #include "engine/registry.h"
+#include "framework/modulepage.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -21,11 +21,10 @@ const Module &mod(const char *id) { return *findModule(QString::fromLatin1(id));
 // groupbuy: the title by its caption, the picture by its objectName, the list
 // price by its data-file line, the participants by their caption with a
 // full-width colon. The cells hold a comma, quotes and a line break.
-const QString GroupbuyTable = QStringLiteral(
-    "宝贝标题,RichTextBox9(3),6,参团人数：\r\n"
-    "\"春装, 新款\",http://a.cn/1.jpg,99,12\r\n"
-    "\"说 \"\"好\"\" 的\",http://a.cn/2.jpg,88,5\r\n"
-    "\"两行\n标题\",http://a.cn/3.jpg,77,1\r\n");
+const QString GroupbuyTable = QStringLiteral("宝贝标题,RichTextBox9(3),6,参团人数：\r\n"
+                                             "\"春装, 新款\",http://a.cn/1.jpg,99,12\r\n"
+                                             "\"说 \"\"好\"\" 的\",http://a.cn/2.jpg,88,5\r\n"
+                                             "\"两行\n标题\",http://a.cn/3.jpg,77,1\r\n");
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -39,6 +38,7 @@ class BatchTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // clang-format off
     void columnsAreNamedByCaptionObjectNameOrLine_data()
     {
         QTest::addColumn<QString>("name");
@@ -55,6 +55,7 @@ private Q_SLOTS:
         QTest::newRow("unknown") << "宝贝名称" << "" << "未知的列名“宝贝名称”";
         QTest::newRow("unknown, named as it stands") << "折扣%1" << "" << "未知的列名“折扣%1”：它不是“3图切换”";
     }
+    // clang-format on
 
     void columnsAreNamedByCaptionObjectNameOrLine()
     {
@@ -66,6 +67,7 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty() ? c.error.isEmpty() : c.error.contains(error), qPrintable(c.error));
     }
 
+    // clang-format off
     void tableInEachEncodingGivesTheSameRows_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -73,6 +75,7 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + GroupbuyTable.toUtf8();
         QTest::newRow("GB18030") << encodeGb18030(GroupbuyTable);
     }
+    // clang-format on
 
     void tableInEachEncodingGivesTheSameRows()
     {
@@ -83,7 +86,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(path, bytes));
         const BatchTable table = readBatchTable(m, path);
         QVERIFY2(table.ok(), qPrintable(table.error));
-        QCOMPARE(table.boxes, (QStringList{"RichTextBox9(2)", "RichTextBox9(3)", "RichTextBox9(5)", "RichTextBox9(8)"}));
+        QCOMPARE(table.boxes,
+                 (QStringList{"RichTextBox9(2)", "RichTextBox9(3)", "RichTextBox9(5)", "RichTextBox9(8)"}));
         QCOMPARE(table.rows.size(), 3);
 
         const BatchRow first = generateRow(m, table, 0);
@@ -111,6 +115,7 @@ private Q_SLOTS:
         QVERIFY(third.warnings.first().contains(QStringLiteral("“宝贝标题”")));
     }
 
+    // clang-format off
     void cellsTheBoxWouldNotTakeFailTheirRow_data()
     {
         QTest::addColumn<QString>("id");
@@ -123,6 +128,7 @@ private Q_SLOTS:
         QTest::newRow("not an item of the list") << "desc1" << "生成的图片质量" << "85" << "只能选";
         QTest::newRow("no colour number") << "switch3" << "背景颜色" << "#FF0000" << "颜色数值";
     }
+    // clang-format on
 
     void cellsTheBoxWouldNotTakeFailTheirRow()
     {
@@ -153,6 +159,7 @@ private Q_SLOTS:
         QVERIFY(third.code.contains(QStringLiteral("src=\"c\"")));
     }
 
+    // clang-format off
     void tableProblemsStopBeforeAnyRow_data()
     {
         QTest::addColumn<QList<QStringList>>("records");
@@ -165,6 +172,7 @@ private Q_SLOTS:
         QTest::newRow("names only") << QList<QStringList>{{"宝贝标题"}, {""}} << "没有数据行";
         QTest::newRow("nothing") << QList<QStringList>{} << "表格是空的";
     }
+    // clang-format on
 
     void tableProblemsStopBeforeAnyRow()
     {
@@ -180,7 +188,7 @@ private Q_SLOTS:
         const BatchTable table = batchTable(m, {{"宝贝标题", ""}, {"a", ""}, {"", ""}, {"b"}, {"c", "", "x"}});
         QVERIFY2(table.ok(), qPrintable(table.error));
         QCOMPARE(table.rows.size(), 3);
-        QCOMPARE(table.rows.at(1).number, 3); // numbers stay those of the table
+        QCOMPARE(table.rows.at(1).number, 3);   // numbers stay those of the table
         QVERIFY(generateRow(m, table, 1).ok()); // a short row: the missing cell is empty
         QVERIFY(generateRow(m, table, 2).error.contains(QStringLiteral("单元格比列名多")));
     }
@@ -190,7 +198,8 @@ private Q_SLOTS:
         test::Sandbox sandbox;
         test::ScriptedDialogs dialogs;
         const Module &m = mod("groupbuy");
-        const BatchTable table = batchTable(m, {{"宝贝标题", "RichTextBox9(3)", "6"}, {"夏装 <b>热卖</b>", "http://a.cn/p.jpg", "66"}});
+        const BatchTable table
+            = batchTable(m, {{"宝贝标题", "RichTextBox9(3)", "6"}, {"夏装 <b>热卖</b>", "http://a.cn/p.jpg", "66"}});
         BatchRow row = generateRow(m, table, 0);
         const QString folder = sandbox.path(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(folder));

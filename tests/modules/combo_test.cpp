@@ -90,10 +90,7 @@ private Q_SLOTS:
         page = window->modulePage(QStringLiteral("combo"));
         QVERIFY(page);
     }
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void selectPage_opensTheModuleAndPreviewsIt()
     {
@@ -173,10 +170,18 @@ private Q_SLOTS:
         const struct {
             const char16_t *search;
             int count;
-        } expected[] = {{u"\"\"[宝贝地址一]\"\"", 2}, {u"\"\"[宝贝地址二]\"\"", 2}, {u"\"\"[图片一]\"\"", 2},
-                        {u"\"\"[图片二]\"\"", 2},       {u"[标题一]", 1},         {u"[标题二]", 1},
-                        {u"[价格一]", 1},               {u"[价格二]", 1},         {u"\"\"[套餐地址]\"\"", 1},
-                        {u"￥[套餐价格]", 1},           {u"￥[原价]", 1},         {u"￥[节约]", 1},
+        } expected[] = {{u"\"\"[宝贝地址一]\"\"", 2},
+                        {u"\"\"[宝贝地址二]\"\"", 2},
+                        {u"\"\"[图片一]\"\"", 2},
+                        {u"\"\"[图片二]\"\"", 2},
+                        {u"[标题一]", 1},
+                        {u"[标题二]", 1},
+                        {u"[价格一]", 1},
+                        {u"[价格二]", 1},
+                        {u"\"\"[套餐地址]\"\"", 1},
+                        {u"￥[套餐价格]", 1},
+                        {u"￥[原价]", 1},
+                        {u"￥[节约]", 1},
                         {u"\"\"[素材]\"\"", 1}};
         for (const auto &e : expected)
             QVERIFY2(t.count(QString::fromUtf16(e.search)) == e.count, qPrintable(QString::fromUtf16(e.search)));
@@ -198,8 +203,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<Typed>("typed");
         QTest::addColumn<QStringList>("prices"); // bundle, regular, saving, price 1, price 2
-        QTest::newRow("bundle 100 sets the saving")
-            << Typed{{9, "100"}} << QStringList{"100", "118", "18", "98", "98"};
+        QTest::newRow("bundle 100 sets the saving") << Typed{{9, "100"}} << QStringList{"100", "118", "18", "98", "98"};
         QTest::newRow("then saving 20 sets the bundle")
             << Typed{{9, "100"}, {11, "20"}} << QStringList{"98", "118", "20", "98", "98"};
         QTest::newRow("price 1 50 sets regular and saving")
@@ -256,9 +260,18 @@ private Q_SLOTS:
 
     void exportThenImport_restoresTwelveFields()
     {
-        const QStringList typed = {"标题甲", "http://img/1.jpg", "https://item.taobao.com/item.htm?id=1",
-                                   "标题乙", "http://img/2.jpg", "https://item.taobao.com/item.htm?id=2",
-                                   "https://shop.taobao.com/combo", "80", "130", "50", "60", "70"};
+        const QStringList typed = {"标题甲",
+                                   "http://img/1.jpg",
+                                   "https://item.taobao.com/item.htm?id=1",
+                                   "标题乙",
+                                   "http://img/2.jpg",
+                                   "https://item.taobao.com/item.htm?id=2",
+                                   "https://shop.taobao.com/combo",
+                                   "80",
+                                   "130",
+                                   "50",
+                                   "60",
+                                   "70"};
         for (int i = 0; i < 12; ++i)
             page->setText(box(2 + i), typed.at(i));
         page->setText(box(14), QStringLiteral("http://img/mine.jpg"));
@@ -337,8 +350,7 @@ private Q_SLOTS:
             << QByteArray("text/html; charset=utf-8") << QStringList{dress, pic, "98.00 - 128.00"} << "196";
         QTest::newRow("product 1, missing markers leave their boxes")
             << 1 << encodeGb18030(QStringLiteral("<title>") + dress + QStringLiteral("</title>"))
-            << QByteArray("text/html; charset=gbk") << QStringList{dress + QStringLiteral("</title>"), {}, {}}
-            << "118";
+            << QByteArray("text/html; charset=gbk") << QStringList{dress + QStringLiteral("</title>"), {}, {}} << "118";
     }
     void smartFill_fillsTheProduct()
     {
@@ -436,7 +448,8 @@ private Q_SLOTS:
         QCOMPARE(button(6)->text(), QStringLiteral("正在填写"));
         QVERIFY(!button(6)->isEnabled() && !button(7)->isEnabled());
         QVERIFY(dialogs->messages().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages(), QStringList{QStringLiteral("填写失败，请检查网络是否正常！")}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages(), QStringList{QStringLiteral("填写失败，请检查网络是否正常！")},
+                                  5000);
         QCOMPARE(dialogs->shown.last().title, QStringLiteral("提示！"));
         QCOMPARE(button(6)->text(), QStringLiteral("智能填写"));
         QVERIFY(button(6)->isEnabled() && button(7)->isEnabled());

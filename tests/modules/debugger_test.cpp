@@ -43,10 +43,7 @@ private Q_SLOTS:
         debugger = qobject_cast<CodeDebugger *>(window->catalogue()->widgetPage(QStringLiteral("debugger")));
         QVERIFY(debugger);
     }
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void startsWithTheNoteAndAnIdleGrabButton()
     {

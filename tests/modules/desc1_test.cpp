@@ -3,8 +3,8 @@
 // picture files.
 #include "core/datafile.h"
 #include "engine/engine.h"
-#include "framework/modulepage.h"
 #include "engine/registry.h"
+#include "framework/modulepage.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -125,8 +125,9 @@ void Desc1Test::exportImportRestoresAllButTheProductHeading()
     QCOMPARE(lines.size(), 65);
     QStringList written;
     for (int k = 0; k < lines.size(); ++k) {
-        const QString value = k == 63 ? QStringLiteral("255") : k == 64 ? QStringLiteral("65280")
-                                                                        : QStringLiteral("值%1 <b>\"x\"</b>").arg(k + 1);
+        const QString value = k == 63   ? QStringLiteral("255")
+                              : k == 64 ? QStringLiteral("65280")
+                                        : QStringLiteral("值%1 <b>\"x\"</b>").arg(k + 1);
         m_page->setText(lines.at(k), value);
         written << value;
     }
@@ -203,8 +204,8 @@ void Desc1Test::pickersFillTheirOwnRow()
 
 void Desc1Test::batchImport_data()
 {
-    QTest::addColumn<int>("files");          // 1.jpg ... n.jpg in the folder
-    QTest::addColumn<QString>("suffix");     // appended to the folder the browser hands back
+    QTest::addColumn<int>("files");      // 1.jpg ... n.jpg in the folder
+    QTest::addColumn<QString>("suffix"); // appended to the folder the browser hands back
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
     const QString done = QStringLiteral("成功导入所有图片！");
@@ -227,7 +228,8 @@ void Desc1Test::batchImport()
     button(20)->click();
 
     QCOMPARE(m_dialogs->shown.size(), 3);
-    QCOMPARE(m_dialogs->shown.at(0).text, QStringLiteral("批量导入只能识别文件名：1-14 的图片文件，如：1.JPG，以此推类！"));
+    QCOMPARE(m_dialogs->shown.at(0).text,
+             QStringLiteral("批量导入只能识别文件名：1-14 的图片文件，如：1.JPG，以此推类！"));
     QCOMPARE(m_dialogs->shown.at(0).title, QStringLiteral("温馨提示！"));
     QCOMPARE(m_dialogs->shown.at(1).kind, QStringLiteral("folder"));
     QCOMPARE(m_dialogs->shown.at(1).title, QStringLiteral("请选择软件安装路径："));

@@ -1,11 +1,11 @@
 // The product-display modules 20图切换, 15图切换 and 全屏轮播: their templates,
 // substitution order, data files and pages, and the carousel's checks.
-#include "core/datafile.h"
 #include "app/mainwindow.h"
+#include "core/datafile.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
-#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -81,10 +81,7 @@ Cell cellIn(QLayout *layout, QWidget *w)
 
 Cell cellOf(QWidget *w) { return w && w->parentWidget() ? cellIn(w->parentWidget()->layout(), w) : Cell{}; }
 
-bool inside(QWidget *w, QWidget *ancestor)
-{
-    return w && ancestor && ancestor->isAncestorOf(w);
-}
+bool inside(QWidget *w, QWidget *ancestor) { return w && ancestor && ancestor->isAncestorOf(w); }
 
 bool loadInBrowser(QWebEngineView &view, const QString &file)
 {
@@ -95,8 +92,7 @@ bool loadInBrowser(QWebEngineView &view, const QString &file)
 
 int jsCount(QWebEngineView &view, const QString &selector)
 {
-    return test::evaluate(&view, QStringLiteral("document.querySelectorAll('%1').length").arg(selector), 60000)
-        .toInt();
+    return test::evaluate(&view, QStringLiteral("document.querySelectorAll('%1').length").arg(selector), 60000).toInt();
 }
 
 } // namespace
@@ -147,6 +143,7 @@ void DisplayModulesTest::cleanup()
 
 // Every step's search string is in the template as often as the page layout
 // needs it; a misspelt placeholder would silently substitute nothing.
+// clang-format off
 void DisplayModulesTest::placeholderCounts_data()
 {
     QTest::addColumn<QString>("module");
@@ -176,6 +173,7 @@ void DisplayModulesTest::placeholderCounts_data()
         QTest::addRow("carousel 地址%d", n) << "carousel" << QStringLiteral("地址%1").arg(n) << 1;
     }
 }
+// clang-format on
 
 void DisplayModulesTest::placeholderCounts()
 {
@@ -192,6 +190,7 @@ void DisplayModulesTest::placeholderCounts()
 
 // Generated code for given field values (defaults unless changed): how often
 // a text occurs in it.
+// clang-format off
 void DisplayModulesTest::generatedCode_data()
 {
     QTest::addColumn<QString>("module");
@@ -247,6 +246,7 @@ void DisplayModulesTest::generatedCode_data()
     QTest::newRow("carousel link of picture 3")
         << "carousel" << QStringList{"地址3", "https://shop.example/3"} << "href=\"https://shop.example/3\"" << 1;
 }
+// clang-format on
 
 void DisplayModulesTest::generatedCode()
 {
@@ -265,6 +265,7 @@ void DisplayModulesTest::generatedCode()
 
 // A value holding the search string of a later step is changed by that step,
 // one holding an earlier step's search string is not: the order shows.
+// clang-format off
 void DisplayModulesTest::laterStepsRewriteEarlierValues_data()
 {
     QTest::addColumn<QString>("module");
@@ -284,6 +285,7 @@ void DisplayModulesTest::laterStepsRewriteEarlierValues_data()
     QTest::newRow("carousel picture holding a link name")
         << "carousel" << "图片1" << "a地址2b" << "a{later}b" << "地址2";
 }
+// clang-format on
 
 void DisplayModulesTest::laterStepsRewriteEarlierValues()
 {
@@ -301,6 +303,7 @@ void DisplayModulesTest::laterStepsRewriteEarlierValues()
     QVERIFY2(code.contains(expected), qPrintable(expected));
 }
 
+// clang-format off
 void DisplayModulesTest::carouselStopsAtFirstEmptyBox_data()
 {
     QTest::addColumn<QStringList>("empty");
@@ -318,6 +321,7 @@ void DisplayModulesTest::carouselStopsAtFirstEmptyBox_data()
     QTest::newRow("link 3") << QStringList{"地址3", "地址4"}
                             << "图片3/打开连接未输入，如不想输入可以填写淘宝站外地址或者文字哦！" << "地址3";
 }
+// clang-format on
 
 void DisplayModulesTest::carouselStopsAtFirstEmptyBox()
 {
@@ -337,6 +341,7 @@ void DisplayModulesTest::carouselStopsAtFirstEmptyBox()
     }
 }
 
+// clang-format off
 void DisplayModulesTest::dataFileLines_data()
 {
     QTest::addColumn<QString>("module");
@@ -360,6 +365,7 @@ void DisplayModulesTest::dataFileLines_data()
     for (int k = 1; k <= carousel.size(); ++k)
         QTest::addRow("carousel line %d", k) << "carousel" << 11 << k << carousel.at(k - 1);
 }
+// clang-format on
 
 void DisplayModulesTest::dataFileLines()
 {
@@ -380,6 +386,7 @@ void DisplayModulesTest::dataFileLines()
 
 // Export and import give back every stored box; one line more or fewer is
 // refused and changes nothing.
+// clang-format off
 void DisplayModulesTest::dataFileRoundTripAndRefusal_data()
 {
     QTest::addColumn<QString>("module");
@@ -387,6 +394,7 @@ void DisplayModulesTest::dataFileRoundTripAndRefusal_data()
     QTest::newRow("switch15") << "switch15";
     QTest::newRow("carousel") << "carousel";
 }
+// clang-format on
 
 void DisplayModulesTest::dataFileRoundTripAndRefusal()
 {
@@ -415,6 +423,7 @@ void DisplayModulesTest::dataFileRoundTripAndRefusal()
     }
 }
 
+// clang-format off
 void DisplayModulesTest::pageButtonsAndBoxes_data()
 {
     QTest::addColumn<QString>("module");
@@ -441,6 +450,7 @@ void DisplayModulesTest::pageButtonsAndBoxes_data()
                               << QStringList{"生成代码", "预览效果", "导入", "导出", "复制代码"} << "Command4"
                               << "全屏轮播代码显示" << "显示代码" << "全屏轮播总代码";
 }
+// clang-format on
 
 void DisplayModulesTest::pageButtonsAndBoxes()
 {
@@ -469,6 +479,7 @@ void DisplayModulesTest::pageButtonsAndBoxes()
         QVERIFY2(page.findChild<QLineEdit *>(name), qPrintable(name));
 }
 
+// clang-format off
 void DisplayModulesTest::pageGenerateAndRefusedImport_data()
 {
     QTest::addColumn<QString>("module");
@@ -483,6 +494,7 @@ void DisplayModulesTest::pageGenerateAndRefusedImport_data()
     QTest::newRow("carousel") << "carousel" << "全屏轮播代码生成(0)" << "全屏轮播代码生成(2)" << "Command4"
                               << "你导入的数据非全屏轮播数据或数据已损坏！";
 }
+// clang-format on
 
 void DisplayModulesTest::pageGenerateAndRefusedImport()
 {
@@ -571,10 +583,8 @@ void DisplayModulesTest::switch15TabsAndColourFrame()
             frame = qobject_cast<QGroupBox *>(p);
         QVERIFY2(frame, swatch);
     }
-    QCOMPARE(cellOf(page.findChild<QWidget *>(QStringLiteral("Label32(62)"))).textAt(-1),
-             QStringLiteral("背景颜色:"));
-    QCOMPARE(cellOf(page.findChild<QWidget *>(QStringLiteral("Label32(63)"))).textAt(-1),
-             QStringLiteral("价格颜色:"));
+    QCOMPARE(cellOf(page.findChild<QWidget *>(QStringLiteral("Label32(62)"))).textAt(-1), QStringLiteral("背景颜色:"));
+    QCOMPARE(cellOf(page.findChild<QWidget *>(QStringLiteral("Label32(63)"))).textAt(-1), QStringLiteral("价格颜色:"));
 }
 
 void DisplayModulesTest::switch15ImportRefreshesColours()
@@ -599,17 +609,16 @@ void DisplayModulesTest::switch15ImportRefreshesColours()
 void DisplayModulesTest::carouselFrames()
 {
     ModulePage page(mod(QStringLiteral("carousel")));
-    const QList<QPair<QString, QString>> frames = {{"Frame10", "1. 图片宽度设置"},
-                                                   {"Frame11", "2. 填写图片地址"},
-                                                   {"Frame12", "3. 点击生成您所需的代码"}};
+    const QList<QPair<QString, QString>> frames
+        = {{"Frame10", "1. 图片宽度设置"}, {"Frame11", "2. 填写图片地址"}, {"Frame12", "3. 点击生成您所需的代码"}};
     for (const auto &[name, caption] : frames) {
         auto *frame = page.findChild<QGroupBox *>(name);
         QVERIFY2(frame, qPrintable(name));
         QCOMPARE(frame->title(), caption);
     }
     auto *frame10 = page.findChild<QGroupBox *>(QStringLiteral("Frame10"));
-    const QList<std::tuple<QString, QString, int>> numbers = {
-        {"全屏轮播宽", "图片宽度:", 4}, {"全屏轮播长", "图片长度:", 3}, {"全屏轮播高", "预览图高度:", 3}};
+    const QList<std::tuple<QString, QString, int>> numbers
+        = {{"全屏轮播宽", "图片宽度:", 4}, {"全屏轮播长", "图片长度:", 3}, {"全屏轮播高", "预览图高度:", 3}};
     for (const auto &[name, label, longest] : numbers) {
         auto *box = qobject_cast<QLineEdit *>(page.box(name));
         QVERIFY(inside(box, frame10));

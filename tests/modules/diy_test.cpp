@@ -60,7 +60,8 @@ QByteArray package(const QStringList &header, const QString &body, const QString
     return rc4(encodeGb18030(key), encodeGb18030(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + body));
 }
 
-const QString Body = QStringLiteral("<div>\"\"[图片一]\"\" [标题一] [价格一] [已售一] [背景颜色] \"\"[素材一]\"\"</div>\r\n");
+const QString Body
+    = QStringLiteral("<div>\"\"[图片一]\"\" [标题一] [价格一] [已售一] [背景颜色] \"\"[素材一]\"\"</div>\r\n");
 
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -81,10 +82,7 @@ private Q_SLOTS:
         page = window->modulePage(QStringLiteral("diy"));
         QVERIFY(page);
     }
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void startState_nothingLoaded()
     {
@@ -121,9 +119,9 @@ private Q_SLOTS:
         for (const auto &[element, text] : headerBoxes)
             QCOMPARE(page->text(QStringLiteral("Text20(%1)").arg(element)), text);
 
-        const QStringList captions = {QStringLiteral("预览效果"), QStringLiteral("生成代码"), QStringLiteral("复制代码"),
-                                      QStringLiteral("导出"), QStringLiteral("导入"), QStringLiteral("模块选择"),
-                                      QStringLiteral("模块下载")};
+        const QStringList captions = {
+            QStringLiteral("预览效果"), QStringLiteral("生成代码"), QStringLiteral("复制代码"), QStringLiteral("导出"),
+            QStringLiteral("导入"),     QStringLiteral("模块选择"), QStringLiteral("模块下载")};
         for (int i = 0; i < 7; ++i) {
             auto *b = page->findChild<QPushButton *>(QStringLiteral("Command27(%1)").arg(i));
             QVERIFY(b);
@@ -236,8 +234,9 @@ private Q_SLOTS:
     void generate_startsAtTheTemplateAndCopies()
     {
         const QString path = sandbox->path(QStringLiteral("g.clc"));
-        const QString body = QStringLiteral("<div id=\"first\">[标题一]\r\n<p>two</p>\r\n<p>three</p>\r\n<p>[已售一]</p>"
-                                            "\r\n<i>[价格二]</i>\r\n");
+        const QString body
+            = QStringLiteral("<div id=\"first\">[标题一]\r\n<p>two</p>\r\n<p>three</p>\r\n<p>[已售一]</p>"
+                             "\r\n<i>[价格二]</i>\r\n");
         QVERIFY(writeRaw(path, package({"", "[AB]", "[BT]", "[JG]", ""}, body)));
         load(path);
         QVERIFY(!field(4)->isEnabled());
@@ -246,8 +245,8 @@ private Q_SLOTS:
         dialogs->clear();
 
         button(1)->click();
-        const QString expected =
-            QStringLiteral("<div id=\"first\">请输入标题<p>two</p><p>three</p>\r\n<p>288</p>\r\n<i>99</i>\r\n");
+        const QString expected
+            = QStringLiteral("<div id=\"first\">请输入标题<p>two</p><p>three</p>\r\n<p>288</p>\r\n<i>99</i>\r\n");
         QCOMPARE(generateCode(page->module(), page->values()).text, expected);
         // The code box, like every code box, shows line ends as LF.
         const QString code = page->codeBox()->toPlainText();
@@ -264,10 +263,10 @@ private Q_SLOTS:
     // the marker word wherever the author left it (every occurrence goes).
     void packedTemplate_comesBackExactly()
     {
-        const QString body = QStringLiteral("<p style=\"a\">\u00a0[标题一]%1</p>\r\n\r\n<b>%1[价格一]</b>\r\n\t<i>%1</i>")
-                                 .arg(Marker);
-        const diy::PackResult packed =
-            diy::pack(QStringLiteral("\r\n[AB]\r\n[BT]\r\n[JS]\r\n[ZT]\r\n") + body, diy::Secrets::fromSettings());
+        const QString body
+            = QStringLiteral("<p style=\"a\">\u00a0[标题一]%1</p>\r\n\r\n<b>%1[价格一]</b>\r\n\t<i>%1</i>").arg(Marker);
+        const diy::PackResult packed
+            = diy::pack(QStringLiteral("\r\n[AB]\r\n[BT]\r\n[JS]\r\n[ZT]\r\n") + body, diy::Secrets::fromSettings());
         QVERIFY2(packed.ok(), qPrintable(packed.error));
         const QString path = sandbox->path(QStringLiteral("packed.clc"));
         QVERIFY(writeRaw(path, packed.package));
@@ -286,8 +285,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << QStringLiteral("你选择的文件已损坏！") << QStringLiteral("提示！");
         QTest::newRow("wrong key") << package({"", "[AB]", "", "", ""}, Body, QStringLiteral("fjordvel")) << LoadFailed
                                    << QString();
-        QTest::newRow("not enciphered") << encodeGb18030(QStringLiteral("\r\n[AB]\r\n\r\n\r\n\r\n") + Marker) << LoadFailed
-                                        << QString();
+        QTest::newRow("not enciphered") << encodeGb18030(QStringLiteral("\r\n[AB]\r\n\r\n\r\n\r\n") + Marker)
+                                        << LoadFailed << QString();
         QTest::newRow("over the size cap") << QByteArray("sparse") << LoadFailed << QString();
     }
     void refusedFiles_keepTheModuleLoadedBefore()
@@ -310,8 +309,9 @@ private Q_SLOTS:
 
         QCOMPARE(dialogs->messages(), QStringList{message});
         QCOMPARE(dialogs->shown.last().title, title);
-        for (const QString &name : {QStringLiteral("RichTextBox8(1)"), QStringLiteral("Text20(1)"),
-                                    QStringLiteral("Text20(2)"), QStringLiteral("Text20(3)"), QStringLiteral("Text20(4)")})
+        for (const QString &name :
+             {QStringLiteral("RichTextBox8(1)"), QStringLiteral("Text20(1)"), QStringLiteral("Text20(2)"),
+              QStringLiteral("Text20(3)"), QStringLiteral("Text20(4)")})
             QCOMPARE(page->text(name), before.value(name));
         for (int g = 0; g < 16; ++g)
             QCOMPARE(page->findChild<QGroupBox *>(frame(g))->isHidden(), framesBefore.at(g));

@@ -31,12 +31,12 @@ QString hexBox(int i) { return QStringLiteral("导航颜色值1(%1)").arg(i); }
 
 const Module &navcss() { return *findModule(QStringLiteral("navcss")); }
 
-const QStringList defaultLines = {
-    QStringLiteral("12503706"), QStringLiteral("16777215"), QStringLiteral("16777215"), QStringLiteral("12503706"),
-    QStringLiteral("10066927"), QStringLiteral("10066927"), QStringLiteral("16777215"), QStringLiteral("10066927"),
-    QStringLiteral("16777215"), QStringLiteral("12503706"), QStringLiteral("16777215"), QStringLiteral("16777215"),
-    QStringLiteral("16777215"), QStringLiteral("10066927"), QStringLiteral("12503706"), QStringLiteral("16777215"),
-    QStringLiteral("16777215"), QStringLiteral("10066927")};
+const QStringList defaultLines
+    = {QStringLiteral("12503706"), QStringLiteral("16777215"), QStringLiteral("16777215"), QStringLiteral("12503706"),
+       QStringLiteral("10066927"), QStringLiteral("10066927"), QStringLiteral("16777215"), QStringLiteral("10066927"),
+       QStringLiteral("16777215"), QStringLiteral("12503706"), QStringLiteral("16777215"), QStringLiteral("16777215"),
+       QStringLiteral("16777215"), QStringLiteral("10066927"), QStringLiteral("12503706"), QStringLiteral("16777215"),
+       QStringLiteral("16777215"), QStringLiteral("10066927")};
 
 // The numbers (1-based) of the lines that differ.
 QList<int> changedLines(const QString &a, const QString &b)
@@ -60,14 +60,8 @@ bool writeRaw(const QString &path, const QByteArray &bytes)
 class NavCssTest : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        openWindow();
-    }
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
 
     void styleSheet_withTheDefaultColours()
     {
@@ -75,8 +69,10 @@ private Q_SLOTS:
         const QStringList lines = css.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 29); // 28 rules, each ended by CR LF
         QVERIFY(lines.last().isEmpty());
-        QCOMPARE(lines.at(0), QStringLiteral(".skin-box-bd{background:#9ACABE;}/*页头背景颜色设置成#9ACABE可以做成宽屏的导航*/"));
-        QCOMPARE(lines.at(2), QStringLiteral(".skin-box-bd .menu-list .link{background: none repeat scroll 0 0 #9ACABE;}"));
+        QCOMPARE(lines.at(0),
+                 QStringLiteral(".skin-box-bd{background:#9ACABE;}/*页头背景颜色设置成#9ACABE可以做成宽屏的导航*/"));
+        QCOMPARE(lines.at(2),
+                 QStringLiteral(".skin-box-bd .menu-list .link{background: none repeat scroll 0 0 #9ACABE;}"));
         QCOMPARE(lines.at(4), QStringLiteral(".skin-box-bd .menu-list .menu .link{background:#9ACABE;border:none;"
                                              "border-right:1px solid #ffffff;}"));
         QCOMPARE(lines.at(8), QStringLiteral(".all-cats  .link .title:hover{color:#ffffff}"));
@@ -99,11 +95,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("previewRule");
         QTest::newRow("bar background") << 0 << QList<int>{1, 2, 3, 4, 5} << QStringLiteral(".css_top_one{");
         QTest::newRow("separator") << 2 << QList<int>{5} << QStringLiteral(".css_top_one_manu li{");
-        QTest::newRow("bar mouse-over background") << 3 << QList<int>{10, 13}
-                                                   << QStringLiteral(".css_top_one_manu li:hover{");
+        QTest::newRow("bar mouse-over background")
+            << 3 << QList<int>{10, 13} << QStringLiteral(".css_top_one_manu li:hover{");
         QTest::newRow("first-level top border") << 11 << QList<int>{17} << QStringLiteral(".css_top_two li{");
-        QTest::newRow("second-level mouse-over text") << 17 << QList<int>{28}
-                                                      << QStringLiteral(".css_top_thr li:hover{");
+        QTest::newRow("second-level mouse-over text")
+            << 17 << QList<int>{28} << QStringLiteral(".css_top_thr li:hover{");
     }
     void oneSlot_changesOnlyItsRules()
     {
@@ -143,7 +139,8 @@ private Q_SLOTS:
 
         QStringList notANumber = defaultLines;
         notANumber[9] = QStringLiteral("红色");
-        for (const QStringList &lines : {defaultLines.mid(1), defaultLines + QStringList{QStringLiteral("0")}, notANumber}) {
+        for (const QStringList &lines :
+             {defaultLines.mid(1), defaultLines + QStringList{QStringLiteral("0")}, notANumber}) {
             QVERIFY(writeDataFile(path, lines));
             Values kept = picked;
             QCOMPARE(importFile(m, kept, path), ImportStatus::Refused);
@@ -170,7 +167,8 @@ private Q_SLOTS:
         QVERIFY(written.contains(QStringLiteral(".css_top_one{height:30px;background-color:#9ACABE;")));
 
         // The captions as the tab shows them, and the white boxes as stored.
-        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label22(3)"))->text(), QStringLiteral("鼠标移至,导航背景颜色："));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label22(3)"))->text(),
+                 QStringLiteral("鼠标移至,导航背景颜色："));
         QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label22(17)"))->text(),
                  QStringLiteral(" 鼠标移至,二级下拉菜单文字颜色："));
         QCOMPARE(page->text(hexBox(1)), QStringLiteral("#ffffff"));
@@ -188,8 +186,8 @@ private Q_SLOTS:
         Q_EMIT window->findChild<Swatch *>(QStringLiteral("导航颜色4"))->clicked();
         QCOMPARE(page->text(decimalBox(3)), QStringLiteral("255"));
         QCOMPARE(page->text(hexBox(3)), QStringLiteral("#FF0000"));
-        QVERIFY(page->text(QStringLiteral("预览修代码")).contains(
-            QStringLiteral(".css_top_one_manu li:hover{background-color:#FF0000;")));
+        QVERIFY(page->text(QStringLiteral("预览修代码"))
+                    .contains(QStringLiteral(".css_top_one_manu li:hover{background-color:#FF0000;")));
         QVERIFY(window->cleanupTimer()->isActive());
 
         // The page's own mouse-over rule now carries the picked colour, and the
@@ -201,7 +199,8 @@ private Q_SLOTS:
             " return ''; })()");
         QTRY_COMPARE_WITH_TIMEOUT(test::evaluate(browser, hover).toString(), QStringLiteral("rgb(255, 0, 0)"), 60000);
         QCOMPARE(test::evaluate(browser, QStringLiteral("getComputedStyle(document.querySelector('.css_top_one'))"
-                                                        ".backgroundColor")).toString(),
+                                                        ".backgroundColor"))
+                     .toString(),
                  QStringLiteral("rgb(154, 202, 190)"));
         QVERIFY(dialogs->messages().isEmpty());
     }
@@ -267,7 +266,6 @@ private Q_SLOTS:
 private:
     QTabWidget *tabs() const { return window->findChild<QTabWidget *>(QStringLiteral("SSTab1")); }
     QPushButton *button(const QString &name) const { return window->findChild<QPushButton *>(name); }
-
 };
 
 LANQI_WIDGET_TEST_MAIN(NavCssTest)

@@ -48,10 +48,7 @@ private Q_SLOTS:
         openWindow();
         window->findChild<QTabWidget *>(QStringLiteral("SSTab1"))->setCurrentIndex(9);
     }
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void tabs_holdTheThreeModulesInOrder()
     {
@@ -72,15 +69,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("holder");
         QTest::addColumn<QString>("held");
         const QString favourite = QStringLiteral("Text18(80)"), wangwang = QStringLiteral("RichTextBox13(10)");
-        QTest::newRow("domain with its id") << QStringLiteral("RichTextBox13(12)")
-                                            << QStringLiteral("http://shop36120815.taobao.com/") << favourite
-                                            << QStringLiteral("36120815");
+        QTest::newRow("domain with its id")
+            << QStringLiteral("RichTextBox13(12)") << QStringLiteral("http://shop36120815.taobao.com/") << favourite
+            << QStringLiteral("36120815");
         QTest::newRow("no digits") << QStringLiteral("RichTextBox13(12)") << QStringLiteral("我的小店") << favourite
                                    << QString();
         QTest::newRow("ascii name") << QStringLiteral("RichTextBox13(8)") << QStringLiteral("tb_shop-01") << wangwang
                                     << QStringLiteral("tb_shop-01");
-        QTest::newRow("chinese name") << QStringLiteral("RichTextBox13(8)") << QStringLiteral("岫云斋")
-                                      << wangwang << QStringLiteral("%E5%B2%AB%E4%BA%91%E6%96%8B");
+        QTest::newRow("chinese name") << QStringLiteral("RichTextBox13(8)") << QStringLiteral("岫云斋") << wangwang
+                                      << QStringLiteral("%E5%B2%AB%E4%BA%91%E6%96%8B");
     }
     void shopSign_holdersFollowTheirBoxes()
     {
@@ -93,7 +90,8 @@ private Q_SLOTS:
         QCOMPARE(page->text(holder), held);
         const QString code = generateCode(page->module(), page->values()).text;
         if (holder == QLatin1String("Text18(80)")) {
-            QVERIFY(code.contains(QStringLiteral("?id=%1&amp;itemid=%1&amp;itemtype=0&amp;sellerid=%1&amp;").arg(held)));
+            QVERIFY(
+                code.contains(QStringLiteral("?id=%1&amp;itemid=%1&amp;itemtype=0&amp;sellerid=%1&amp;").arg(held)));
         } else {
             QVERIFY(code.contains(QStringLiteral("touid=%1&amp;").arg(held)));
         }
@@ -152,8 +150,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tile");
         QTest::addColumn<QString>("rule");
         QTest::newRow("defaults") << false << false
-                                  << QStringLiteral("body{background-image:url(http://img.example/bg.jpg);background-repeat:"
-                                                    "no-repeat;background-position:top;background-attachment:fixed;}");
+                                  << QStringLiteral(
+                                         "body{background-image:url(http://img.example/bg.jpg);background-repeat:"
+                                         "no-repeat;background-position:top;background-attachment:fixed;}");
         QTest::newRow("centred and tiled")
             << true << true
             << QStringLiteral("body{background-image:url(http://img.example/bg.jpg);background-repeat:repeat;"
@@ -204,8 +203,8 @@ private Q_SLOTS:
         QTest::newRow("width cleared") << QStringLiteral("Text18(75)") << QString() << QStringLiteral("1");
         QTest::newRow("width 1200") << QStringLiteral("Text18(75)") << QStringLiteral("1200") << QStringLiteral("950");
         QTest::newRow("width 950") << QStringLiteral("Text18(75)") << QStringLiteral("950") << QStringLiteral("950");
-        QTest::newRow("height unbounded") << QStringLiteral("Text18(76)") << QStringLiteral("1200")
-                                          << QStringLiteral("1200");
+        QTest::newRow("height unbounded")
+            << QStringLiteral("Text18(76)") << QStringLiteral("1200") << QStringLiteral("1200");
     }
     void marquee_numberBoxesCleanUpWhileTyping()
     {
@@ -264,7 +263,8 @@ private Q_SLOTS:
 
         button(QStringLiteral("Command2(0)"))->click();
         const QString file = readWorkFile(QStringLiteral("yl.htm"));
-        QVERIFY(file.startsWith(declaredPage(QStringLiteral("<marquee style=\"width: 200; color: #FF0000; font-size: 20px;"))));
+        QVERIFY(file.startsWith(
+            declaredPage(QStringLiteral("<marquee style=\"width: 200; color: #FF0000; font-size: 20px;"))));
         QVERIFY(file.contains(QStringLiteral("bgcolor=\"\"")));
         QVERIFY(!file.contains(QStringLiteral("g_config"))); // no shop page around it
         QVERIFY(loadedPreviewWindow(PreviewWindowKind::Form3)->isVisible());
@@ -281,7 +281,6 @@ private:
         QFile f(sandbox->workFile(name));
         return f.open(QIODevice::ReadOnly) ? decodeGb18030(f.readAll()) : QString();
     }
-
 };
 
 LANQI_WIDGET_TEST_MAIN(OtherTabTest)

@@ -10,8 +10,8 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QBoxLayout>
+#include <QFile>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -104,8 +104,8 @@ private Q_SLOTS:
             << "groupbuy" << Edits{{"RichTextBox9(2)", "夏装 <b>热卖</b> 𠀀"}, {"RichTextBox9(5)", "66"}};
         QTest::newRow("desc1: a text and a colour")
             << "desc1" << Edits{{"RichTextBox1(10)", "面料说明 & 洗涤"}, {"Text18(67)", "255"}};
-        QTest::newRow("navcss: colours only") << "navcss"
-                                             << Edits{{"导航颜色值11(3)", "65280"}, {"导航颜色值11(17)", "1193046"}};
+        QTest::newRow("navcss: colours only")
+            << "navcss" << Edits{{"导航颜色值11(3)", "65280"}, {"导航颜色值11(17)", "1193046"}};
     }
 
     void codeComesBackIntoTheBoxes()

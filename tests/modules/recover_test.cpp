@@ -8,8 +8,8 @@
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -49,8 +49,7 @@ public:
     Inputs(const Module &m, quint32 seed)
         : m_module(m)
         , m_random(seed)
-    {
-    }
+    { }
 
     // The pattern the drawn values were laid out by.
     const CodePattern &pattern() const { return m_pattern; }

@@ -1,11 +1,11 @@
 // The render flow on the real "生成图片" buttons of both description pages,
 // living side by side in a stand-in main window as they do in the program.
 #include "core/workfolder.h"
-#include "framework/modulepage.h"
-#include "framework/shell.h"
-#include "framework/renderservice.h"
-#include "render/render_window.h"
 #include "engine/registry.h"
+#include "framework/modulepage.h"
+#include "framework/renderservice.h"
+#include "framework/shell.h"
+#include "render/render_window.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -39,8 +39,8 @@ public:
     QString exportPath;
     QWidget *mainWindow() override { return &window; }
     QPlainTextEdit *workBox() override { return &work; }
-    void armCleanupTimer() override {}
-    void setImportPath(const QString &) override {}
+    void armCleanupTimer() override { }
+    void setImportPath(const QString &) override { }
     void setExportPath(const QString &path) override { exportPath = path; }
 };
 
@@ -79,10 +79,7 @@ private:
     ModulePage *m_chart = nullptr;
 };
 
-void RenderFlowTest::initTestCase()
-{
-    m_sandbox = std::make_unique<Sandbox>();
-}
+void RenderFlowTest::initTestCase() { m_sandbox = std::make_unique<Sandbox>(); }
 
 void RenderFlowTest::init()
 {

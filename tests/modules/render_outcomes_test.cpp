@@ -37,16 +37,18 @@ public:
     QLineEdit signal;
     QWidget *mainWindow() override { return &window; }
     QPlainTextEdit *workBox() override { return &work; }
-    void armCleanupTimer() override {}
-    void setImportPath(const QString &) override {}
-    void setExportPath(const QString &) override {}
+    void armCleanupTimer() override { }
+    void setImportPath(const QString &) override { }
+    void setExportPath(const QString &) override { }
 };
 
 const QString kBare = QStringLiteral("<style>BODY{ border:0px; overflow:hidden; }</style><body style='margin:0'>");
 
 QString block(int h, const char *colour)
 {
-    return QStringLiteral("<div style='width:752px;height:%1px;background:%2'></div>").arg(h).arg(QLatin1String(colour));
+    return QStringLiteral("<div style='width:752px;height:%1px;background:%2'></div>")
+        .arg(h)
+        .arg(QLatin1String(colour));
 }
 
 constexpr int WaitMs = 120000;
@@ -149,8 +151,8 @@ void RenderOutcomesTest::unpicturablePagesAreToldAndKeepThePreviousPicture_data(
     QTest::addColumn<QString>("message");
     QTest::newRow("taller than a JPEG") << kBare + block(70000, "#ff0000") << QStringLiteral("256")
                                         << QStringLiteral("超过了 JPEG 图片的最大宽度和高度 65535 像素");
-    QTest::newRow("over the memory budget") << kBare + block(3000, "#ff0000") << QStringLiteral("4")
-                                            << QStringLiteral("超过了上限 4 MB");
+    QTest::newRow("over the memory budget")
+        << kBare + block(3000, "#ff0000") << QStringLiteral("4") << QStringLiteral("超过了上限 4 MB");
     QTest::newRow("leaves for an unreachable page")
         << kBare + QStringLiteral("<script>location.href = '%1';</script>").arg(refused) << QStringLiteral("256")
         << QStringLiteral("页面没有打开，没有生成图片。\n地址：") + refused;

@@ -2,9 +2,9 @@
 #include "core/colour.h"
 #include "core/datafile.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "modules/common/numerals.h"
-#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -81,6 +81,7 @@ private:
 // Each placeholder family: how often the template holds it, and that the
 // module's steps search exactly that text, so nothing is left over once the
 // defaults are filled in.
+// clang-format off
 void SalesTest::placeholders_data()
 {
     QTest::addColumn<QString>("id");
@@ -113,6 +114,7 @@ void SalesTest::placeholders_data()
     QTest::newRow("zoom12 font colour") << "zoom12" << "[字体颜色]" << 1 << -1;
     QTest::newRow("zoom12 figure colour") << "zoom12" << "[价数颜色]" << 1 << -1;
 }
+// clang-format on
 
 void SalesTest::placeholders()
 {
@@ -129,13 +131,14 @@ void SalesTest::placeholders()
             QVERIFY2(tpl.count(search) > 0, qPrintable(search));
         else
             QCOMPARE(tpl.count(search), perItem);
-        const bool stepped = std::any_of(m.steps.cbegin(), m.steps.cend(),
-                                         [&](const Step &s) { return s.search == search; });
+        const bool stepped
+            = std::any_of(m.steps.cbegin(), m.steps.cend(), [&](const Step &s) { return s.search == search; });
         QVERIFY2(stepped, qPrintable(search));
         QCOMPARE(code.count(search), 0);
     }
 }
 
+// clang-format off
 void SalesTest::colourDefaults_data()
 {
     QTest::addColumn<QString>("id");
@@ -161,6 +164,7 @@ void SalesTest::colourDefaults_data()
     QTest::newRow("zoom12 font") << "zoom12" << "" << "字体颜色:" << "0" << "#000000";
     QTest::newRow("zoom12 figures") << "zoom12" << "" << "价格与数量颜色:" << "255" << "#FF0000";
 }
+// clang-format on
 
 void SalesTest::colourDefaults()
 {
@@ -180,6 +184,7 @@ void SalesTest::colourDefaults()
 
 // One field changed from the defaults, then generated: what the code must and
 // must not contain. Covers quoting, step order and values shown as typed.
+// clang-format off
 void SalesTest::substitution_data()
 {
     QTest::addColumn<QString>("id");
@@ -235,6 +240,7 @@ void SalesTest::substitution_data()
     QTest::newRow("groupbuy participants after saving")
         << "groupbuy" << "" << "购后节约:" << "省[已售数量]" << "省668" << 1;
 }
+// clang-format on
 
 void SalesTest::substitution()
 {
@@ -258,6 +264,7 @@ void SalesTest::substitution()
 
 // Which line of the data file carries a field, found by writing a marker into
 // the field and exporting.
+// clang-format off
 void SalesTest::dataFileOrder_data()
 {
     QTest::addColumn<QString>("id");
@@ -312,6 +319,7 @@ void SalesTest::dataFileOrder_data()
     QTest::newRow("groupbuy discount") << "groupbuy" << "" << "宝贝折扣:" << 7;
     QTest::newRow("groupbuy current price") << "groupbuy" << "" << "宝贝现价:" << 8;
 }
+// clang-format on
 
 void SalesTest::dataFileOrder()
 {
@@ -329,19 +337,18 @@ void SalesTest::dataFileOrder()
     setValue(m, v, f->name, marker);
     const QStringList lines = exportLines(m, v);
     // 12图放大 alone stores the #RRGGBB text of its colours.
-    const QString stored = id == QLatin1String("zoom12") && f->kind == FieldKind::Colour
-                               ? colourToHex(7654321)
-                               : marker;
+    const QString stored
+        = id == QLatin1String("zoom12") && f->kind == FieldKind::Colour ? colourToHex(7654321) : marker;
     QCOMPARE(lines.indexOf(stored) + 1, line);
     QCOMPARE(lines.count(stored), 1);
 
     // Reading the file back puts the value into the same field.
     Values back = defaultValues(m);
     QVERIFY(importLines(m, back, lines));
-    QCOMPARE(back.value(f->kind == FieldKind::Colour && id == QLatin1String("zoom12") ? f->hexName : f->name),
-             stored);
+    QCOMPARE(back.value(f->kind == FieldKind::Colour && id == QLatin1String("zoom12") ? f->hexName : f->name), stored);
 }
 
+// clang-format off
 void SalesTest::lineCountRefused_data()
 {
     QTest::addColumn<QString>("id");
@@ -357,6 +364,7 @@ void SalesTest::lineCountRefused_data()
         QTest::addRow("%s %d", mod.id, mod.lines + 1) << mod.id << mod.lines + 1 << false;
     }
 }
+// clang-format on
 
 void SalesTest::lineCountRefused()
 {
@@ -375,6 +383,7 @@ void SalesTest::lineCountRefused()
 
 // The page of each module: its controls and start state, an export through its
 // own button, a refused import and a good one.
+// clang-format off
 void SalesTest::pageRoundTrip_data()
 {
     QTest::addColumn<QString>("id");
@@ -400,6 +409,7 @@ void SalesTest::pageRoundTrip_data()
     QTest::newRow("groupbuy") << "groupbuy" << 3 << 4 << "RichTextBox9(0)" << "" << QStringList{} << ""
                               << "你导入的数据非仿聚划算团购模块数据或数据已损坏！";
 }
+// clang-format on
 
 void SalesTest::pageRoundTrip()
 {
@@ -445,7 +455,8 @@ void SalesTest::pageRoundTrip()
     auto lineValue = [&m](const QString &name, int k) {
         const Field *f = m.field(name);
         if (f && f->kind == FieldKind::Colour)
-            return f->name == name ? QString::number(1000 * k + k) : QStringLiteral("#1000%1").arg(k, 2, 10, QChar(u'0'));
+            return f->name == name ? QString::number(1000 * k + k)
+                                   : QStringLiteral("#1000%1").arg(k, 2, 10, QChar(u'0'));
         return QStringLiteral("值%1").arg(k);
     };
     for (int k = 0; k < m.lines.size(); ++k)
@@ -557,13 +568,14 @@ void SalesTest::zoom12PopupFollowsColumn()
 {
     const Module &m = module(QStringLiteral("zoom12"));
     const QString code = generateCode(m, defaultValues(m)).text;
-    const QString alignments[] = {QStringLiteral("'offset':[32,-88],'points':['lc','lc']"),
-                                  QStringLiteral("'offset':[0,0],'points':['cc','cc']"),
-                                  QStringLiteral("'offset':[0,0],'points':['cc','cc']"),
-                                  QStringLiteral("'offset':[-63,-88],'points':['rc','rc']")};
+    const QString alignments[]
+        = {QStringLiteral("'offset':[32,-88],'points':['lc','lc']"),
+           QStringLiteral("'offset':[0,0],'points':['cc','cc']"), QStringLiteral("'offset':[0,0],'points':['cc','cc']"),
+           QStringLiteral("'offset':[-63,-88],'points':['rc','rc']")};
     for (int k = 1; k <= 12; ++k) {
         const QString cell = QStringLiteral("hnlpm3a%1").arg(k, 2, 10, QChar(u'0'));
-        const QString config = QStringLiteral("'trigger':'.%1','align':{'node':'.%1',%2").arg(cell, alignments[(k - 1) % 4]);
+        const QString config
+            = QStringLiteral("'trigger':'.%1','align':{'node':'.%1',%2").arg(cell, alignments[(k - 1) % 4]);
         QVERIFY2(code.contains(config), qPrintable(cell));
     }
 }

@@ -92,10 +92,7 @@ private Q_SLOTS:
         wangwang = findModule(QStringLiteral("wangwang"));
         QVERIFY(panel && wangwang);
     }
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void templates_holdTheirPlaceholders()
     {
@@ -108,8 +105,8 @@ private Q_SLOTS:
             QCOMPARE(t.count(QStringLiteral("图片地址%1").arg(n)), 1);
             QCOMPARE(t.count(QStringLiteral("客服昵称%1").arg(n)), 2); // the picture's alt and the name
         }
-        for (const char16_t *once : {u"实虚点", u"粗细", u"背景颜色", u"边框颜色", u"客服颜色", u"客服中心", u"标题颜色",
-                                     u"标题二", u"去掉WEB边"})
+        for (const char16_t *once : {u"实虚点", u"粗细", u"背景颜色", u"边框颜色", u"客服颜色", u"客服中心",
+                                     u"标题颜色", u"标题二", u"去掉WEB边"})
             QVERIFY2(t.count(QString::fromUtf16(once)) == 1, qPrintable(QString::fromUtf16(once)));
         QCOMPARE(t.count(QStringLiteral("客服昵称颜色")), 9);
         QVERIFY(t.startsWith(QStringLiteral("<body topmargin=\"2\">\n\n去掉WEB边\n<div style=\"width:950px\">")));
@@ -124,10 +121,13 @@ private Q_SLOTS:
             QCOMPARE(w.count(QStringLiteral("[名称]")), 2);
             QCOMPARE(w.count(QStringLiteral("[样式]")), 2);
             QCOMPARE(w.count(QStringLiteral("[xx]")), 1);
-            QVERIFY(w.contains(QStringLiteral("/online.aw?v=2&uid=[名称]&site=cntaobao&s=[样式]&charset=utf-8\" alt=\"[xx]\"")));
+            QVERIFY(w.contains(
+                QStringLiteral("/online.aw?v=2&uid=[名称]&site=cntaobao&s=[样式]&charset=utf-8\" alt=\"[xx]\"")));
         }
-        QVERIFY(direct.contains(QStringLiteral("/webww/ww.php?ver=3&touid=[名称]&siteid=cntaobao&status=[样式]&charset=utf-8\"><img")));
-        QVERIFY(routed.contains(QStringLiteral("/getcid.aw?v=2&uid=[名称]&site=cntaobao&s=[样式]&groupid=0&charset=utf-8\"><img")));
+        QVERIFY(direct.contains(
+            QStringLiteral("/webww/ww.php?ver=3&touid=[名称]&siteid=cntaobao&status=[样式]&charset=utf-8\"><img")));
+        QVERIFY(routed.contains(
+            QStringLiteral("/getcid.aw?v=2&uid=[名称]&site=cntaobao&s=[样式]&groupid=0&charset=utf-8\"><img")));
     }
 
     void panel_stripsStandBeforeTheirPersons_data()
@@ -156,7 +156,8 @@ private Q_SLOTS:
         QFETCH(QStringList, places);
         QFETCH(QStringList, expected);
         Values values = defaultValues(*panel);
-        const QStringList boxes = {QStringLiteral("售前排名"), QStringLiteral("售后排名"), QStringLiteral("投诉建议排名")};
+        const QStringList boxes
+            = {QStringLiteral("售前排名"), QStringLiteral("售后排名"), QStringLiteral("投诉建议排名")};
         for (int i = 0; i < places.size(); ++i)
             setValue(*panel, values, boxes.at(i), places.at(i));
         const QString code = generateCode(*panel, values).text;
@@ -171,15 +172,16 @@ private Q_SLOTS:
         QString code = generateCode(*panel, values).text;
         // No placeholder survives, the border has no background rule until a
         // colour is picked, and an empty line stands where the preview style goes.
-        for (const char16_t *gone : {u"实虚点", u"粗细", u"颜色", u"背景", u"旺旺", u"图片地址", u"客服昵称", u"标题二",
-                                     u"去掉WEB边"})
+        for (const char16_t *gone :
+             {u"实虚点", u"粗细", u"颜色", u"背景", u"旺旺", u"图片地址", u"客服昵称", u"标题二", u"去掉WEB边"})
             QVERIFY2(!code.contains(QString::fromUtf16(gone)), qPrintable(QString::fromUtf16(gone)));
         QVERIFY(code.startsWith(QStringLiteral("<body topmargin=\"2\">\n\n\n<div style=\"width:950px\">\n"
                                                "<div style=\"height:99px;border:solid 1px #CCCCCC;\">")));
         QCOMPARE(code.count(Encoded), 27);
         QVERIFY(code.contains(QStringLiteral("background-color:#CCCC99;color:#333333\">售前服务</div>")));
-        QVERIFY(previewPage(*panel, values).text.startsWith(
-            QStringLiteral("<body topmargin=\"2\">\n\n<style>BODY{ border:0px; overflow:hidden; }</style>\n<div")));
+        QVERIFY(previewPage(*panel, values)
+                    .text.startsWith(QStringLiteral(
+                        "<body topmargin=\"2\">\n\n<style>BODY{ border:0px; overflow:hidden; }</style>\n<div")));
 
         // A Chinese account with a space is encoded in every place of its
         // person's links, and only there.
@@ -204,8 +206,8 @@ private Q_SLOTS:
         auto *inner = window->findChild<QTabWidget *>(QStringLiteral("SSTab14"));
         QCOMPARE(inner->tabText(0), QStringLiteral("旺旺代码生成"));
         QCOMPARE(inner->tabText(1), QStringLiteral("客服模块生成"));
-        const QList<std::pair<const char *, const char16_t *>> lists = {
-            {"Combo1", u"1"}, {"Combo2", u"7"}, {"Combo3", u"9"}, {"Combo4", u"实线"}, {"Combo5", u"1"}};
+        const QList<std::pair<const char *, const char16_t *>> lists
+            = {{"Combo1", u"1"}, {"Combo2", u"7"}, {"Combo3", u"9"}, {"Combo4", u"实线"}, {"Combo5", u"1"}};
         for (const auto &[name, shown] : lists)
             QCOMPARE(page->findChild<QComboBox *>(QLatin1String(name))->currentText(), QString::fromUtf16(shown));
         QVERIFY(page->findChild<QComboBox *>(QStringLiteral("Combo5"))->isEditable());
@@ -236,7 +238,8 @@ private Q_SLOTS:
 
         generate->click();
         const QString code = page->codeBox()->toPlainText();
-        QVERIFY(code.contains(QStringLiteral("<div style=\"height:99px;border:dashed 3px #CCCCCC;background:#FF0000;\">")));
+        QVERIFY(
+            code.contains(QStringLiteral("<div style=\"height:99px;border:dashed 3px #CCCCCC;background:#FF0000;\">")));
         QCOMPARE(dialogs->shown.last().text, QStringLiteral("成功生成网页代码"));
         QCOMPARE(dialogs->shown.last().title, QStringLiteral("恭喜"));
         QCOMPARE(seen, QStringList{QStringLiteral("生成代码+")}); // restored before the message
@@ -260,7 +263,7 @@ private Q_SLOTS:
         auto *browser = page->findChild<QWebEngineView *>(QStringLiteral("WebBrowser2"));
         QTRY_VERIFY_WITH_TIMEOUT(browser->url().fileName() == QLatin1String("yl.htm")
                                      && test::evaluate(browser, QStringLiteral("document.readyState")).toString()
-                                         == QLatin1String("complete"),
+                                            == QLatin1String("complete"),
                                  30000);
         const QVariantMap shown = test::evaluate(browser, QStringLiteral(R"(
             (() => {
@@ -274,7 +277,8 @@ private Q_SLOTS:
                        lastRight: document.querySelectorAll('p')[8].getBoundingClientRect().right,
                        width: window.innerWidth,
                        status: document.querySelectorAll('img[src*="/online.aw"]').length };
-            })())")).toMap();
+            })())"))
+                                      .toMap();
         const QString text = shown.value(QStringLiteral("text")).toString();
         QVERIFY2(text.contains(QStringLiteral("客服中心")) && text.contains(QStringLiteral("店小二"))
                      && text.contains(QStringLiteral("售前服务")),
@@ -402,15 +406,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tip");
         QTest::addColumn<QString>("chat");
         QTest::addColumn<QString>("picture");
-        const QString picture1 = QStringLiteral("https://amos.alicdn.com/online.aw?v=2&uid=%1&site=cntaobao&s=1&charset=utf-8").arg(Encoded);
-        const QString picture2 = QStringLiteral("https://amos.alicdn.com/online.aw?v=2&uid=%1&site=cntaobao&s=2&charset=utf-8").arg(Encoded);
-        const QString direct = QStringLiteral("https://www.taobao.com/webww/ww.php?ver=3&touid=%1&siteid=cntaobao&status=1&charset=utf-8").arg(Encoded);
-        QTest::newRow("direct, style one") << QStringLiteral("1") << false << QStringLiteral("点我") << direct << picture1;
+        const QString picture1
+            = QStringLiteral("https://amos.alicdn.com/online.aw?v=2&uid=%1&site=cntaobao&s=1&charset=utf-8")
+                  .arg(Encoded);
+        const QString picture2
+            = QStringLiteral("https://amos.alicdn.com/online.aw?v=2&uid=%1&site=cntaobao&s=2&charset=utf-8")
+                  .arg(Encoded);
+        const QString direct
+            = QStringLiteral(
+                  "https://www.taobao.com/webww/ww.php?ver=3&touid=%1&siteid=cntaobao&status=1&charset=utf-8")
+                  .arg(Encoded);
+        QTest::newRow("direct, style one")
+            << QStringLiteral("1") << false << QStringLiteral("点我") << direct << picture1;
         QTest::newRow("routed, style two")
             << QStringLiteral("2") << true << QStringLiteral("点我")
-            << QStringLiteral("https://amos.alicdn.com/getcid.aw?v=2&uid=%1&site=cntaobao&s=2&groupid=0&charset=utf-8").arg(Encoded)
+            << QStringLiteral("https://amos.alicdn.com/getcid.aw?v=2&uid=%1&site=cntaobao&s=2&groupid=0&charset=utf-8")
+                   .arg(Encoded)
             << picture2;
-        QTest::newRow("tip with quotes") << QStringLiteral("1") << false << QStringLiteral("点\"我\" alt=\"x\"><img") << direct << picture1;
+        QTest::newRow("tip with quotes") << QStringLiteral("1") << false << QStringLiteral("点\"我\" alt=\"x\"><img")
+                                         << direct << picture1;
     }
     void wangwang_addresses()
     {
@@ -455,7 +469,8 @@ private Q_SLOTS:
         generate->click();
         QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("成功生成网页代码")});
         QVERIFY(page->codeBox()->toPlainText().contains(QStringLiteral("touid=") + Encoded));
-        QVERIFY(page->text(QStringLiteral("Text10")).startsWith(QStringLiteral("https://www.taobao.com/webww/ww.php?")));
+        QVERIFY(
+            page->text(QStringLiteral("Text10")).startsWith(QStringLiteral("https://www.taobao.com/webww/ww.php?")));
         QVERIFY(cover->isHidden());
         for (const QString &name : copies)
             QVERIFY(page->findChild<QPushButton *>(name)->isEnabled());
@@ -466,9 +481,10 @@ private Q_SLOTS:
         QCOMPARE(test::evaluate(browser, QStringLiteral("document.querySelector('img').alt")).toString(),
                  QStringLiteral("店主"));
 
-        const QList<std::pair<QString, QString>> copied = {{QStringLiteral("Command5"), QStringLiteral("成功复制旺旺连接")},
-                                                           {QStringLiteral("Command6"), QStringLiteral("成功复制图片连接")},
-                                                           {QStringLiteral("Command3"), QStringLiteral("成功复制网页代码")}};
+        const QList<std::pair<QString, QString>> copied
+            = {{QStringLiteral("Command5"), QStringLiteral("成功复制旺旺连接")},
+               {QStringLiteral("Command6"), QStringLiteral("成功复制图片连接")},
+               {QStringLiteral("Command3"), QStringLiteral("成功复制网页代码")}};
         const QStringList sources = {page->text(QStringLiteral("Text10")), page->text(QStringLiteral("Text11")),
                                      page->codeBox()->toPlainText()};
         for (int i = 0; i < copied.size(); ++i) {

@@ -2,9 +2,9 @@
 // fixed-size preview, the material buttons and the centred cells.
 #include "core/datafile.h"
 #include "core/settings.h"
+#include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
-#include "engine/registry.h"
 #include "support/testsupport.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "app/mainwindow.h"
 #include "core/datafile.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
-#include "engine/registry.h"
 #include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
@@ -56,10 +56,7 @@ private Q_SLOTS:
         page = window->modulePage(QStringLiteral("switch3"));
         QVERIFY(page);
     }
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void selectPage_previewsTheModuleInForm3()
     {
@@ -225,8 +222,7 @@ private Q_SLOTS:
             "Array.from(document.querySelectorAll('.J_TWidget')).map(function (w) {"
             " return w.getAttribute('data-widget-type') + ':' + w.querySelectorAll('.content li').length"
             " + '/' + w.querySelectorAll('.nav li').length; }).join(' ')");
-        QCOMPARE(test::evaluate(&view, perSlide).toString(),
-                 QStringList(8, QStringLiteral("Slide:3/3")).join(u' '));
+        QCOMPARE(test::evaluate(&view, perSlide).toString(), QStringList(8, QStringLiteral("Slide:3/3")).join(u' '));
     }
 
 private:

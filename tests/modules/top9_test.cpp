@@ -4,15 +4,14 @@
 #include "core/settings.h"
 #include "core/textcodec.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "modules/common/download.h"
 #include "modules/common/numerals.h"
-#include "engine/registry.h"
 #include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
-#include <array>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -29,6 +28,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebEngineView>
+#include <array>
 
 using namespace lanqi;
 
@@ -91,8 +91,8 @@ private:
         const QByteArray body = found ? files.value(path) : QByteArray("not here");
         s->write((found ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
                         : "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n")
-                 + QByteArray("Content-Length: ") + QByteArray::number(body.size())
-                 + "\r\nConnection: close\r\n\r\n" + body);
+                 + QByteArray("Content-Length: ") + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
+                 + body);
         s->disconnectFromHost();
     }
 
@@ -106,8 +106,8 @@ QStringList placeholders()
     for (const char16_t *name : {u"图片连接", u"产品连接", u"收藏连接", u"标题", u"HOTSALE", u"价格", u"售出", u"人气"})
         for (int k = 1; k <= 9; ++k)
             all << u'[' + QString::fromUtf16(name) + chineseNumeral(k) + u']';
-    for (const char16_t *name :
-         {u"[背景颜色]", u"[HOT颜色]", u"[热销颜色]", u"[购买颜色]", u"[收藏颜色]", u"[左箭头]", u"[右箭头]", u"[购物车]"})
+    for (const char16_t *name : {u"[背景颜色]", u"[HOT颜色]", u"[热销颜色]", u"[购买颜色]", u"[收藏颜色]", u"[左箭头]",
+                                 u"[右箭头]", u"[购物车]"})
         all << QString::fromUtf16(name);
     return all;
 }
@@ -128,10 +128,7 @@ private Q_SLOTS:
         page = window->modulePage(QStringLiteral("top9"));
         QVERIFY(page);
     }
-    void cleanup()
-    {
-        closeWindow();
-    }
+    void cleanup() { closeWindow(); }
 
     void page_startsWithTheTabsButtonsAndDefaults()
     {
@@ -147,8 +144,8 @@ private Q_SLOTS:
         for (int c = 0; c < 5; ++c)
             QVERIFY(window->findChild<QLabel *>(QStringLiteral("Label31(%1)").arg(c)));
 
-        const QStringList buttonCaptions = {"预览效果", "生成代码", "复制代码", "导入数据",
-                                            "导出数据", "保存素材", "保存素材", "保存素材"};
+        const QStringList buttonCaptions
+            = {"预览效果", "生成代码", "复制代码", "导入数据", "导出数据", "保存素材", "保存素材", "保存素材"};
         for (int i = 0; i < buttonCaptions.size(); ++i) {
             QCOMPARE(button(i)->text(), buttonCaptions.at(i));
             QCOMPARE(button(i)->isEnabled(), i != 2);
@@ -408,13 +405,13 @@ private Q_SLOTS:
         view.resize(1000, 800);
         view.load(QUrl::fromLocalFile(path));
         QVERIFY(test::waitForLoad(&view));
-        const QString ranks = QStringLiteral(
-            "Array.from(document.querySelectorAll('.top20 ul.content > li')).map(function (li) {"
-            " var m = li.textContent.match(/No\\.\\d/); return m ? m[0] : '-'; }).join(' ')");
+        const QString ranks
+            = QStringLiteral("Array.from(document.querySelectorAll('.top20 ul.content > li')).map(function (li) {"
+                             " var m = li.textContent.match(/No\\.\\d/); return m ? m[0] : '-'; }).join(' ')");
         QCOMPARE(test::evaluate(&view, ranks).toString(),
                  QStringLiteral("No.1 No.2 No.3 No.4 No.5 No.6 No.7 No.8 No.9"));
-        QCOMPARE(test::evaluate(&view, QStringLiteral("document.querySelectorAll('.top20 ul.nav > li').length")).toInt(),
-                 9);
+        QCOMPARE(
+            test::evaluate(&view, QStringLiteral("document.querySelectorAll('.top20 ul.nav > li').length")).toInt(), 9);
     }
 
 private:

@@ -27,7 +27,8 @@ std::optional<FetchResult> fetchNow(const QUrl &url, const FetchOptions &options
 {
     QObject context;
     std::optional<FetchResult> result;
-    fetchPage(url, &context, [&](const FetchResult &r) { result = r; }, options);
+    fetchPage(
+        url, &context, [&](const FetchResult &r) { result = r; }, options);
     if (!QTest::qWaitFor([&] { return result.has_value(); }, waitMs))
         return std::nullopt;
     return result;
@@ -108,8 +109,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("charset");
-        QTest::newRow("header") << QByteArray("text/html; charset=UTF-8") << QByteArray("<meta charset=gbk>") << "utf-8";
-        QTest::newRow("meta when the header has none") << QByteArray("text/html") << QByteArray("<meta charset=\"gbk\">") << "gbk";
+        QTest::newRow("header") << QByteArray("text/html; charset=UTF-8") << QByteArray("<meta charset=gbk>")
+                                << "utf-8";
+        QTest::newRow("meta when the header has none")
+            << QByteArray("text/html") << QByteArray("<meta charset=\"gbk\">") << "gbk";
         QTest::newRow("none") << QByteArray() << QByteArray("<p>x</p>") << "";
     }
     void fetch_reportsTheDeclaredCharset()
@@ -184,8 +187,8 @@ private Q_SLOTS:
         auto *owner = new QObject;
         fetchPage(QUrl(server.url(QStringLiteral("/late"))), owner, [&](const FetchResult &) { called = true; });
         QObject other;
-        Fetch *cancelled = fetchPage(QUrl(server.url(QStringLiteral("/late"))), &other,
-                                     [&](const FetchResult &) { called = true; });
+        Fetch *cancelled
+            = fetchPage(QUrl(server.url(QStringLiteral("/late"))), &other, [&](const FetchResult &) { called = true; });
         QTRY_COMPARE(server.requests.size(), 2);
         delete owner;
         cancelled->cancel();

@@ -69,24 +69,32 @@ private Q_SLOTS:
             << encodeGb18030(itemPage(dress + QStringLiteral("-淘宝网"), QStringLiteral("98.00 - 128.00")))
             << QByteArray("text/html; charset=gbk") << Picture << "98.00 - 128.00" << dress;
         QTest::newRow("missing price marker")
-            << encodeGb18030(itemPage(dress + QStringLiteral("-淘宝网"), QStringLiteral("98")).remove(QStringLiteral(" class=\"tb-rmb-num\"")))
+            << encodeGb18030(itemPage(dress + QStringLiteral("-淘宝网"), QStringLiteral("98"))
+                                 .remove(QStringLiteral(" class=\"tb-rmb-num\"")))
             << QByteArray("text/html; charset=gbk") << Picture << "<none>" << dress;
         QTest::newRow("title without the suffix keeps the rest")
-            << encodeGb18030(itemPage(dress, QStringLiteral("98")))
-            << QByteArray("text/html; charset=gbk") << Picture << "98" << dress + QStringLiteral("</title></head><body>"
-               "<img id=\"J_ImgBooth\" data-src=\"") + Picture + QStringLiteral("\"  data-hasZoom=\"700\" />"
-               "<strong><em class=\"tb-rmb-num\">98</em></strong></body></html>");
+            << encodeGb18030(itemPage(dress, QStringLiteral("98"))) << QByteArray("text/html; charset=gbk") << Picture
+            << "98"
+            << dress
+                   + QStringLiteral("</title></head><body>"
+                                    "<img id=\"J_ImgBooth\" data-src=\"")
+                   + Picture
+                   + QStringLiteral("\"  data-hasZoom=\"700\" />"
+                                    "<strong><em class=\"tb-rmb-num\">98</em></strong></body></html>");
         QTest::newRow("UTF-8 page declared in the header")
             << itemPage(dress + QStringLiteral("-淘宝网"), QStringLiteral("59")).toUtf8()
             << QByteArray("text/html; charset=utf-8") << Picture << "59" << dress;
         QTest::newRow("UTF-8 page declared in a meta tag")
-            << (QStringLiteral("<meta charset=\"utf-8\">") + itemPage(dress + QStringLiteral("-淘宝网"), QStringLiteral("59"))).toUtf8()
+            << (QStringLiteral("<meta charset=\"utf-8\">")
+                + itemPage(dress + QStringLiteral("-淘宝网"), QStringLiteral("59")))
+                   .toUtf8()
             << QByteArray("text/html") << Picture << "59" << dress;
         QTest::newRow("GBK page declaring nothing keeps the GBK reading")
             << encodeGb18030(itemPage(dress + QStringLiteral("-淘宝网"), QStringLiteral("98")))
             << QByteArray("text/html") << Picture << "98" << dress;
         QTest::newRow("a page cut off after a lead byte")
-            << encodeGb18030(itemPage(dress + QStringLiteral("-淘宝网"), QStringLiteral("98")) + QStringLiteral("岫")).chopped(1)
+            << encodeGb18030(itemPage(dress + QStringLiteral("-淘宝网"), QStringLiteral("98")) + QStringLiteral("岫"))
+                   .chopped(1)
             << QByteArray() << Picture << "98" << dress;
     }
     void fill_cutsTheFieldsFromThePage()
@@ -136,7 +144,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("message");
-        QTest::newRow("Tmall-like") << "https://detail.tmall.com/item.htm?id=520" << QString::fromUtf16(NotMarketplaceMessage);
+        QTest::newRow("Tmall-like") << "https://detail.tmall.com/item.htm?id=520"
+                                    << QString::fromUtf16(NotMarketplaceMessage);
         QTest::newRow("no id=") << "http://127.0.0.1:%1/item.htm?item=520" << QString::fromUtf16(NoItemIdMessage);
         QTest::newRow("empty") << "" << QString::fromUtf16(NotMarketplaceMessage);
     }
@@ -240,7 +249,8 @@ private Q_SLOTS:
         slow.delayMs = 500;
         slow.body = encodeGb18030(itemPage(QStringLiteral("旧-淘宝网"), QStringLiteral("1")));
         server.route(QStringLiteral("/old.htm"), slow);
-        server.page(QStringLiteral("/new.htm"), encodeGb18030(itemPage(QStringLiteral("新-淘宝网"), QStringLiteral("2"))),
+        server.page(QStringLiteral("/new.htm"),
+                    encodeGb18030(itemPage(QStringLiteral("新-淘宝网"), QStringLiteral("2"))),
                     "text/html; charset=gbk");
         SmartFill fill;
         QSignalSpy filled(&fill, &SmartFill::filled);

@@ -25,7 +25,10 @@ QByteArray newsPage(const QStringList &hrefs)
     return encodeGb18030(page + QStringLiteral("</body></html>"));
 }
 
-QString archive(const QString &version) { return QStringLiteral("/down/岚栖淘宝装修助手") + version + QStringLiteral(".rar"); }
+QString archive(const QString &version)
+{
+    return QStringLiteral("/down/岚栖淘宝装修助手") + version + QStringLiteral(".rar");
+}
 
 struct Outcome {
     QString kind; // "upToDate", "newer", "noArchive", "connectionFailed"
@@ -53,6 +56,7 @@ private Q_SLOTS:
         dir.reset();
     }
 
+    // clang-format off
     void check_offersTheNewestArchive_data()
     {
         QTest::addColumn<QStringList>("hrefs");
@@ -73,6 +77,7 @@ private Q_SLOTS:
         QTest::newRow("hash and blank never count")
             << QStringList{archive("1.0.9") + u'#', QStringLiteral("/down/岚栖淘宝装修助手 1.0.9.rar")} << "noArchive" << "" << "";
     }
+    // clang-format on
     void check_offersTheNewestArchive()
     {
         QFETCH(QStringList, hrefs);
@@ -96,6 +101,7 @@ private Q_SLOTS:
         QCOMPARE(server.requests.first().headers.value("content-type"), QByteArray("text/XML"));
     }
 
+    // clang-format off
     void check_unreadablePageIsAConnectionFailureOnly_data()
     {
         QTest::addColumn<QString>("path");
@@ -104,6 +110,7 @@ private Q_SLOTS:
         QTest::newRow("never answers") << "/silent.asp";
         QTest::newRow("empty page") << "/empty.asp";
     }
+    // clang-format on
     void check_unreadablePageIsAConnectionFailureOnly()
     {
         QFETCH(QString, path);

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <memory>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using namespace lanqi;
 
@@ -23,7 +23,7 @@ private Q_SLOTS:
     void writeFailureLeavesPicturesAlone();
 
 private:
-    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
 };
 
@@ -40,7 +40,7 @@ QImage noisyImage(int w, int h)
     return image;
 }
 
-QByteArray contents(const QString& path)
+QByteArray contents(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -77,9 +77,12 @@ void ImageFilesTest::failedConversionLeavesTargetAlone_data()
 {
     QTest::addColumn<QString>("bmp");
     QTest::addColumn<QString>("jpg");
-    QTest::newRow("missing bmp") << "missing.bmp" << "out.jpg";
-    QTest::newRow("not a picture") << "garbage.bmp" << "out.jpg";
-    QTest::newRow("folder missing") << "ok.bmp" << "no/such/dir/out.jpg";
+    QTest::newRow("missing bmp") << "missing.bmp"
+                                 << "out.jpg";
+    QTest::newRow("not a picture") << "garbage.bmp"
+                                   << "out.jpg";
+    QTest::newRow("folder missing") << "ok.bmp"
+                                    << "no/such/dir/out.jpg";
 }
 
 void ImageFilesTest::failedConversionLeavesTargetAlone()
@@ -124,7 +127,7 @@ void ImageFilesTest::pictureAboveReaderLimitConverts()
 void ImageFilesTest::writeFailureLeavesPicturesAlone_data()
 {
     QTest::addColumn<bool>("fullDisk");
-    QTest::newRow("full disk") << true;  // every write fails
+    QTest::newRow("full disk") << true;    // every write fails
     QTest::newRow("short write") << false; // the first write stops short
 }
 
@@ -136,9 +139,9 @@ void ImageFilesTest::writeFailureLeavesPicturesAlone()
     test::SmallFileSystem fs;
     if (fullDisk && !fs.mounted())
         QSKIP("mounting a small tmpfs needs root");
-    const auto target = [&](const char* name) { return fullDisk ? fs.path(name) : path(name); };
+    const auto target = [&](const char *name) { return fullDisk ? fs.path(name) : path(name); };
     const QByteArray old = "old picture";
-    for (const char* name : {"old.bmp", "old.jpg"}) {
+    for (const char *name : {"old.bmp", "old.jpg"}) {
         QFile f(target(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(old);

@@ -100,7 +100,7 @@ void RenderLoadsTest::failedMainNavigationIsAFailure_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("address"); // named in the message
-    QTest::addColumn<bool>("whileTaken");  // the page was complete first
+    QTest::addColumn<bool>("whileTaken"); // the page was complete first
 
     const QString refused = refusedUrl();
     const QString missing = m_http.url(QStringLiteral("/missing.htm"));
@@ -111,9 +111,10 @@ void RenderLoadsTest::failedMainNavigationIsAFailure_data()
     // Leaves when it is already complete and being taken.
     auto goLater = [](const QString &url) {
         return kBare + block(752, 9000, "#ff0000")
-            + QStringLiteral("<script>onload = function () { setTimeout(function () { location.href = '%1'; }, 300); };"
-                             "</script>")
-                  .arg(url);
+               + QStringLiteral(
+                     "<script>onload = function () { setTimeout(function () { location.href = '%1'; }, 300); };"
+                     "</script>")
+                     .arg(url);
     };
     QTest::newRow("refused, while loading") << goAtOnce(refused) << refused << false;
     QTest::newRow("refused, while being taken") << goLater(refused) << refused << true;
@@ -137,9 +138,9 @@ void RenderLoadsTest::failedMainNavigationIsAFailure()
     QCOMPARE(completed.count(), whileTaken ? 1 : 0);
 
     // The window is ready for the next page.
-    QVERIFY(m_window->renderFile(writePage(QStringLiteral("next.htm"), kBare + block(752, 100, "#0000ff")), 60000)
-                .size()
-            == QSize(752, 100));
+    QVERIFY(
+        m_window->renderFile(writePage(QStringLiteral("next.htm"), kBare + block(752, 100, "#0000ff")), 60000).size()
+        == QSize(752, 100));
     QVERIFY(m_window->errorMessage().isEmpty());
 }
 
@@ -148,7 +149,7 @@ void RenderLoadsTest::silentPictureIsNamedAfterTheDeadline()
     Settings::setText(keys::RenderLoadTimeout, QStringLiteral("2"));
     const QString never = m_http.url(QStringLiteral("/never.png"));
     const QString html = kBare + block(752, 400, "#0000ff")
-        + QStringLiteral("<img src='%1' width=100 height=50 style='display:block'>").arg(never);
+                         + QStringLiteral("<img src='%1' width=100 height=50 style='display:block'>").arg(never);
 
     QElapsedTimer clock;
     clock.start();
@@ -174,7 +175,8 @@ void RenderLoadsTest::tooLargePagesAreRefusedBeforeTheCapture_data()
     QTest::addColumn<QString>("budgetMb");
     QTest::addColumn<QString>("message");
     QTest::newRow("taller than a JPEG") << kBare + block(752, 70000, "#ff0000") << QStringLiteral("4096")
-                                        << QStringLiteral("752×70000 像素，超过了 JPEG 图片的最大宽度和高度 65535 像素");
+                                        << QStringLiteral(
+                                               "752×70000 像素，超过了 JPEG 图片的最大宽度和高度 65535 像素");
     QTest::newRow("wider than a JPEG") << kBare + block(66000, 50, "#ff0000") << QStringLiteral("4096")
                                        << QStringLiteral("66000×50 像素，超过了 JPEG");
     // 752 x 3000 x 4 bytes is 8.6 MB.
@@ -189,7 +191,8 @@ void RenderLoadsTest::tooLargePagesAreRefusedBeforeTheCapture()
     QFETCH(QString, message);
     Settings::setText(keys::RenderMemoryBudget, budgetMb);
     // What the previous render left stays.
-    const QImage before = m_window->renderFile(writePage(QStringLiteral("small.htm"), kBare + block(752, 80, "#00ff00")));
+    const QImage before
+        = m_window->renderFile(writePage(QStringLiteral("small.htm"), kBare + block(752, 80, "#00ff00")));
     QCOMPARE(before.size(), QSize(752, 80));
 
     QSignalSpy failed(m_window.get(), &RenderWindow::captureFailed);

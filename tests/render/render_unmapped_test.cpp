@@ -76,9 +76,9 @@ void RenderUnmappedTest::rendersWithoutMappingAWindow()
 
     // The server picks a free display and writes its number to us.
     QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+    server.start(xvfb,
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY(server.waitForStarted());
     auto stopServer = qScopeGuard([&] {
         server.terminate();
@@ -95,8 +95,8 @@ void RenderUnmappedTest::rendersWithoutMappingAWindow()
     auto viewable = [&] {
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(xdotool, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QString()});
+        p.start(xdotool,
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QString()});
         p.waitForFinished(5000);
         QStringList ids = QString::fromLatin1(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QProcess root;

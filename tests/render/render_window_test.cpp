@@ -20,24 +20,25 @@ namespace {
 // The page style the description modules put in front of their render pages.
 const QString kBare = QStringLiteral("<style>BODY{ border:0px; overflow:hidden; }</style>");
 
-QString block(int w, int h, const char* colour)
+QString block(int w, int h, const char *colour)
 {
     return QStringLiteral("<div style='width:%1px;height:%2px;background:%3'></div>")
-        .arg(w).arg(h).arg(QLatin1String(colour));
+        .arg(w)
+        .arg(h)
+        .arg(QLatin1String(colour));
 }
 
 // Top part red, a 100-pixel blue band at the bottom, nothing else.
 QString redOverBlue(int w, int h)
 {
-    return kBare + QStringLiteral("<body style='margin:0'>") + block(w, h - 100, "#ff0000")
-         + block(w, 100, "#0000ff") + QStringLiteral("</body>");
+    return kBare + QStringLiteral("<body style='margin:0'>") + block(w, h - 100, "#ff0000") + block(w, 100, "#0000ff")
+           + QStringLiteral("</body>");
 }
 
-bool sameColour(const QColor& a, const QColor& b)
+bool sameColour(const QColor &a, const QColor &b)
 {
     // Exact flat fills; the slack only absorbs colour management rounding.
-    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2
-        && qAbs(a.blue() - b.blue()) <= 2;
+    return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2;
 }
 
 } // namespace
@@ -59,14 +60,14 @@ private Q_SLOTS:
     void missingFileFails();
 
 private:
-    QString writePage(const QString& name, const QString& html);
-    void verifySamples(const QImage& image, const Samples& samples);
+    QString writePage(const QString &name, const QString &html);
+    void verifySamples(const QImage &image, const Samples &samples);
 
     QTemporaryDir m_dir;
     std::unique_ptr<RenderWindow> m_window;
 };
 
-QString RenderWindowTest::writePage(const QString& name, const QString& html)
+QString RenderWindowTest::writePage(const QString &name, const QString &html)
 {
     const QString path = m_dir.filePath(name);
     QFile f(path);
@@ -76,13 +77,14 @@ QString RenderWindowTest::writePage(const QString& name, const QString& html)
     return path;
 }
 
-void RenderWindowTest::verifySamples(const QImage& image, const Samples& samples)
+void RenderWindowTest::verifySamples(const QImage &image, const Samples &samples)
 {
-    for (const auto& [at, want] : samples) {
+    for (const auto &[at, want] : samples) {
         const QColor got = image.pixelColor(at);
-        QVERIFY2(sameColour(got, want), qPrintable(QStringLiteral("at (%1,%2): got %3, want %4")
-                                                       .arg(at.x()).arg(at.y())
-                                                       .arg(got.name(), want.name())));
+        QVERIFY2(
+            sameColour(got, want),
+            qPrintable(
+                QStringLiteral("at (%1,%2): got %3, want %4").arg(at.x()).arg(at.y()).arg(got.name(), want.name())));
     }
 }
 
@@ -92,10 +94,7 @@ void RenderWindowTest::initTestCase()
     m_window = std::make_unique<RenderWindow>();
 }
 
-void RenderWindowTest::init()
-{
-    QCOMPARE(m_window->browser()->geometry(), RenderWindow::homeGeometry());
-}
+void RenderWindowTest::init() { QCOMPARE(m_window->browser()->geometry(), RenderWindow::homeGeometry()); }
 
 void RenderWindowTest::windowIsHiddenAndNamed()
 {
@@ -122,24 +121,23 @@ void RenderWindowTest::captureFitsThePage_data()
         << Samples{{{3, 3}, red}, {{748, 5895}, red}, {{3, 5905}, blue}, {{748, 5999}, blue}};
     // The home view is 97 pixels high; the page, not the view, sets the height.
     QTest::newRow("shorter than the home view")
-        << kBare + QStringLiteral("<body style='margin:0'>") + block(752, 60, "#0000ff")
-        << QSize(752, 60) << Samples{{{0, 0}, blue}, {{751, 59}, blue}};
+        << kBare + QStringLiteral("<body style='margin:0'>") + block(752, 60, "#0000ff") << QSize(752, 60)
+        << Samples{{{0, 0}, blue}, {{751, 59}, blue}};
     QTest::newRow("wider than the home width")
-        << redOverBlue(1000, 300) << QSize(1000, 300)
-        << Samples{{{999, 0}, red}, {{999, 299}, blue}};
+        << redOverBlue(1000, 300) << QSize(1000, 300) << Samples{{{999, 0}, red}, {{999, 299}, blue}};
     // Default margins and no hidden frame: the page is laid out at the full
     // home width and measured with its margins.
     QTest::newRow("plain quirks page")
-        << QStringLiteral("<body>") + block(500, 2000, "#0000ff") + QStringLiteral("</body>")
-        << QSize(752, 2016)
+        << QStringLiteral("<body>") + block(500, 2000, "#0000ff") + QStringLiteral("</body>") << QSize(752, 2016)
         << Samples{{{3, 3}, white}, {{10, 10}, blue}, {{507, 2007}, blue}, {{751, 2015}, white}};
-    QTest::newRow("standards page")
-        << QStringLiteral("<!DOCTYPE html><html><body style='margin:0'>") + block(752, 1500, "#ff0000")
-               + QStringLiteral("</body></html>")
-        << QSize(752, 1500) << Samples{{{0, 0}, red}, {{751, 1499}, red}};
+    QTest::newRow("standards page") << QStringLiteral("<!DOCTYPE html><html><body style='margin:0'>")
+                                           + block(752, 1500, "#ff0000") + QStringLiteral("</body></html>")
+                                    << QSize(752, 1500) << Samples{{{0, 0}, red}, {{751, 1499}, red}};
     QTest::newRow("local picture")
-        << kBare + QStringLiteral("<body style='margin:0'><img src='green.png' width=200 height=100 "
-                                  "style='display:block'>") + block(752, 400, "#0000ff")
+        << kBare
+               + QStringLiteral("<body style='margin:0'><img src='green.png' width=200 height=100 "
+                                "style='display:block'>")
+               + block(752, 400, "#0000ff")
         << QSize(752, 500) << Samples{{{5, 5}, green}, {{195, 95}, green}, {{300, 50}, white}, {{5, 105}, blue}};
 }
 
@@ -193,15 +191,19 @@ void RenderWindowTest::pageWiderThanScrollRangeComesOutWhole()
 {
     // Scroll offsets beyond a signed 16-bit range, cheaply: wide, not tall.
     QString html = kBare + QStringLiteral("<body style='margin:0'><div style='width:40000px;display:flex'>");
-    for (const char* colour : {"#ff0000", "#00ff00", "#0000ff", "#ffff00"})
+    for (const char *colour : {"#ff0000", "#00ff00", "#0000ff", "#ffff00"})
         html += block(10000, 120, colour);
     html += QStringLiteral("</div>");
 
     const QImage image = m_window->renderFile(writePage(QStringLiteral("wide.htm"), html));
     QCOMPARE(image.size(), QSize(40000, 120));
-    verifySamples(image, {{{0, 0}, Qt::red}, {{9999, 119}, Qt::red}, {{10000, 60}, Qt::green},
-                          {{20000, 0}, Qt::blue}, {{32767, 60}, Qt::yellow},
-                          {{36000, 60}, Qt::yellow}, {{39999, 119}, Qt::yellow}});
+    verifySamples(image, {{{0, 0}, Qt::red},
+                          {{9999, 119}, Qt::red},
+                          {{10000, 60}, Qt::green},
+                          {{20000, 0}, Qt::blue},
+                          {{32767, 60}, Qt::yellow},
+                          {{36000, 60}, Qt::yellow},
+                          {{39999, 119}, Qt::yellow}});
 }
 
 void RenderWindowTest::onlyTheLastNavigationCompletes_data()
@@ -223,10 +225,10 @@ void RenderWindowTest::onlyTheLastNavigationCompletes()
 
     // The first page holds its parser up for a while, so that it is surely
     // still loading when it is replaced.
-    m_window->navigate(writePage(QStringLiteral("first.htm"),
-                                 redOverBlue(752, 3000)
-                                     + QStringLiteral("<script>var t = Date.now();"
-                                                      "while (Date.now() - t < 400);</script>")));
+    m_window->navigate(
+        writePage(QStringLiteral("first.htm"), redOverBlue(752, 3000)
+                                                   + QStringLiteral("<script>var t = Date.now();"
+                                                                    "while (Date.now() - t < 400);</script>")));
     if (midLoad)
         QVERIFY(started.wait(10000));
     const QString second = samePath ? QStringLiteral("first.htm") : QStringLiteral("second.htm");
@@ -262,11 +264,12 @@ void RenderWindowTest::navigatingCancelsARunningCapture()
 void RenderWindowTest::pageCannotOpenDialogsOrWindows()
 {
     const auto widgetsBefore = QApplication::topLevelWidgets().size();
-    const QString html = kBare + QStringLiteral(
-        "<body style='margin:0'>" "<div style='width:752px;height:300px;background:#0000ff'></div>"
-        "<script>alert('x'); var c = confirm('y'); var p = prompt('z', 'd');"
-        "var w = window.open('about:blank');"
-        "document.title = [c, p].join('|');</script></body>");
+    const QString html = kBare
+                         + QStringLiteral("<body style='margin:0'>"
+                                          "<div style='width:752px;height:300px;background:#0000ff'></div>"
+                                          "<script>alert('x'); var c = confirm('y'); var p = prompt('z', 'd');"
+                                          "var w = window.open('about:blank');"
+                                          "document.title = [c, p].join('|');</script></body>");
 
     m_window->navigate(writePage(QStringLiteral("dialogs.htm"), html));
     QVERIFY(m_window->waitForPageCompleted(30000));
@@ -282,7 +285,7 @@ void RenderWindowTest::missingFileFails()
     QVERIFY(failed.wait(30000));
 }
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

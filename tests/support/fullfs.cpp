@@ -34,8 +34,8 @@ bool SmallFileSystem::put(const QString &name, const QByteArray &bytes) const
 
 void SmallFileSystem::fill() const
 {
-    const int fd = ::open(QFile::encodeName(path(QStringLiteral("filler"))).constData(),
-                          O_WRONLY | O_CREAT | O_APPEND, 0600);
+    const int fd
+        = ::open(QFile::encodeName(path(QStringLiteral("filler"))).constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     if (fd < 0)
         return;
     const QByteArray block(4096, 'f');

@@ -22,15 +22,15 @@ public:
         QByteArray contentType = "text/html"; // empty: no Content-Type header
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers; // further response headers
-        QByteArray location;      // sent as Location (give a 3xx status)
-        bool silent = false;      // reads the request and never answers
-        int answerCount = -1;     // answers this many requests, then is silent; -1 always answers
-        int delayMs = 0;          // answers this late
-        qint64 floodBytes = 0;    // a body of this many filler bytes, sent as the client reads
-        bool announceLength = true; // Content-Length of the flood
+        QByteArray location;                          // sent as Location (give a 3xx status)
+        bool silent = false;                          // reads the request and never answers
+        int answerCount = -1;                         // answers this many requests, then is silent; -1 always answers
+        int delayMs = 0;                              // answers this late
+        qint64 floodBytes = 0;                        // a body of this many filler bytes, sent as the client reads
+        bool announceLength = true;                   // Content-Length of the flood
     };
     struct Request {
-        QString target; // path and query as sent
+        QString target;                        // path and query as sent
         QHash<QByteArray, QByteArray> headers; // names in lower case
     };
 

@@ -34,8 +34,8 @@ public:
     quint16 port() const { return serverPort(); }
 
     QList<Mail> mails;
-    QStringList verbs;      // every command verb, in order ("EHLO", "STARTTLS", "AUTH", …)
-    bool loggedIn = false;  // a login with the right password took place
+    QStringList verbs;     // every command verb, in order ("EHLO", "STARTTLS", "AUTH", …)
+    bool loggedIn = false; // a login with the right password took place
     bool loginOverTls = false;
     QList<QByteArray> passwordsSeen; // what clients sent as passwords
 

@@ -13,8 +13,7 @@
 
 namespace lanqi::test {
 
-template <class ScriptedDialogsT = ScriptedDialogs>
-class MainWindowFixture {
+template <class ScriptedDialogsT = ScriptedDialogs> class MainWindowFixture {
 protected:
     // beforeWindow runs once the work folder and the dialogs stand, before the
     // window is built: the place for settings the window reads as it starts.

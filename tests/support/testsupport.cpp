@@ -19,10 +19,7 @@ namespace lanqi::test {
 ScriptedDialogs::ScriptedDialogs() { setDialogs(this); }
 ScriptedDialogs::~ScriptedDialogs() { setDialogs(nullptr); }
 
-static bool mainEnabled()
-{
-    return !(shell() && shell()->mainWindow()) || shell()->mainWindow()->isEnabled();
-}
+static bool mainEnabled() { return !(shell() && shell()->mainWindow()) || shell()->mainWindow()->isEnabled(); }
 
 QStringList ScriptedDialogs::messages() const
 {

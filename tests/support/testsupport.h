@@ -23,8 +23,8 @@ public:
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
-    std::deque<QString> files;   // answers of open, save and folder dialogs
-    std::deque<bool> answers;    // answers of questions
+    std::deque<QString> files; // answers of open, save and folder dialogs
+    std::deque<bool> answers;  // answers of questions
     std::deque<std::optional<qint32>> colours;
     // Answers of long-text dialogs (nullopt or unscripted: cancelled). With
     // loadFromFile the dialog's file button is pressed instead, and what it

@@ -35,7 +35,7 @@ private:
     SmtpSend *m_smtp;
 };
 
-inline constexpr const char16_t *MailSentMessage = u"提交成功,感谢你的支持!"; // title "提示!"
+inline constexpr const char16_t *MailSentMessage = u"提交成功,感谢你的支持!";                   // title "提示!"
 inline constexpr const char16_t *MailFailedMessage = u"提交失败！\r\n\r\n请检查网络是否正常！"; // warning, "提示"
 
 } // namespace lanqi

@@ -48,8 +48,8 @@ private:
     QString m_accepted; // the title as the form took it; empty when nothing was filled
 };
 
-inline constexpr const char16_t *RequiredFieldsMessage = u"带*为必填选项，请填写！";       // warning, "提示！"
-inline constexpr const char16_t *WebFormSentMessage = u"提交成功，感谢你的支持！";         // "恭喜！"
+inline constexpr const char16_t *RequiredFieldsMessage = u"带*为必填选项，请填写！"; // warning, "提示！"
+inline constexpr const char16_t *WebFormSentMessage = u"提交成功，感谢你的支持！";   // "恭喜！"
 inline constexpr const char16_t *WebFormFailedMessage = u"提交失败，网络有问题或者服务器有问题！"; // warning, "提示！"
 
 } // namespace lanqi

@@ -61,7 +61,8 @@ QUrl tutorialSearch(const QString &keyword, bool categorySearch)
     QString site = Settings::text(keys::TutorialSite).trimmed();
     while (site.endsWith(u'/'))
         site.chop(1);
-    const QString path = categorySearch ? QStringLiteral("/search/categ-c549-p-k") : QStringLiteral("/search/list-c-p-k");
+    const QString path
+        = categorySearch ? QStringLiteral("/search/categ-c549-p-k") : QStringLiteral("/search/list-c-p-k");
     const QString address = site + path + toUtf8Link(keyword) + QStringLiteral("-s-o-t-f.htm?spm=")
                             + Settings::text(keys::TutorialSpm).trimmed();
     return QUrl::fromEncoded(address.toUtf8());

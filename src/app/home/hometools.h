@@ -20,16 +20,16 @@ int twipsToPixels(int twips);
 
 struct FixedTool {
     int index;
-    QString caption;          // of the window
-    QSize windowTwips;        // client area
-    QRect browserTwips;       // empty: the browser fills the window
-    const SettingKey *page;   // null: the local upload page
+    QString caption;        // of the window
+    QSize windowTwips;      // client area
+    QRect browserTwips;     // empty: the browser fills the window
+    const SettingKey *page; // null: the local upload page
 };
 const QList<FixedTool> &fixedTools();
 const FixedTool *fixedTool(int index);
 
 struct MaximizedTool {
-    int index;                // the window takes the button's caption
+    int index; // the window takes the button's caption
     const SettingKey *page;
 };
 const QList<MaximizedTool> &maximizedTools();

@@ -42,12 +42,10 @@ UpdateWindow::UpdateWindow(QPushButton *button, QPlainTextEdit *pageCopy)
         if (m_pageCopy)
             m_pageCopy->setPlainText(text);
     });
-    connect(m_check, &UpdateCheck::upToDate, this, [this] {
-        report(QString::fromUtf16(UpToDateMessage), QString::fromUtf16(UpToDateTitle));
-    });
-    connect(m_check, &UpdateCheck::noArchive, this, [this] {
-        report(QString::fromUtf16(NoUpdateMessage), QString::fromUtf16(NoUpdateTitle));
-    });
+    connect(m_check, &UpdateCheck::upToDate, this,
+            [this] { report(QString::fromUtf16(UpToDateMessage), QString::fromUtf16(UpToDateTitle)); });
+    connect(m_check, &UpdateCheck::noArchive, this,
+            [this] { report(QString::fromUtf16(NoUpdateMessage), QString::fromUtf16(NoUpdateTitle)); });
     connect(m_check, &UpdateCheck::newerOffered, this, &UpdateWindow::onNewer);
     connect(m_check, &UpdateCheck::connectionFailed, this, &UpdateWindow::onConnectionFailed);
     // Every outcome ends the check and unloads the window; the next check

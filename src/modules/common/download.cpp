@@ -22,10 +22,7 @@ QList<FileFilter> filtersFor(const QString &name)
     return {{suffix.toUpper() + QStringLiteral("文件"), QStringLiteral("*.") + suffix}};
 }
 
-QString cannotWrite(const QString &path)
-{
-    return QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
-}
+QString cannotWrite(const QString &path) { return QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path); }
 
 } // namespace
 
@@ -79,19 +76,17 @@ void FileDownload::showProgress(qint64 received, qint64 total)
 {
     if (!m_button)
         return;
-    m_button->setText(total > 0 ? QStringLiteral("下载中 %1%").arg(received * 100 / total)
-                                : QStringLiteral("下载中…"));
+    m_button->setText(total > 0 ? QStringLiteral("下载中 %1%").arg(received * 100 / total) : QStringLiteral("下载中…"));
 }
 
 void FileDownload::onFinished(Download::Outcome outcome)
 {
     switch (outcome) {
     case Download::Outcome::Saved:
-        end(true, QStringLiteral("下载完成，文件已保存到：\n") + QDir::toNativeSeparators(path()), QStringLiteral("恭喜"));
+        end(true, QStringLiteral("下载完成，文件已保存到：\n") + QDir::toNativeSeparators(path()),
+            QStringLiteral("恭喜"));
         return;
-    case Download::Outcome::WriteFailed:
-        end(false, cannotWrite(path()), QStringLiteral("温馨提示！"));
-        return;
+    case Download::Outcome::WriteFailed: end(false, cannotWrite(path()), QStringLiteral("温馨提示！")); return;
     case Download::Outcome::NetworkFailed:
         end(false,
             QStringLiteral("下载失败，请检查网络连接后再试！\n地址：%1\n原因：%2")

@@ -6,9 +6,15 @@ namespace lanqi {
 
 QString chineseNumeral(int n)
 {
-    static const QStringList digits = {QString(), QStringLiteral("一"), QStringLiteral("二"),
-                                       QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"),
-                                       QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"),
+    static const QStringList digits = {QString(),
+                                       QStringLiteral("一"),
+                                       QStringLiteral("二"),
+                                       QStringLiteral("三"),
+                                       QStringLiteral("四"),
+                                       QStringLiteral("五"),
+                                       QStringLiteral("六"),
+                                       QStringLiteral("七"),
+                                       QStringLiteral("八"),
                                        QStringLiteral("九")};
     if (n < 1 || n > 99)
         return {};

@@ -4,9 +4,8 @@
 
 namespace lanqi {
 
-Field colourField(const QString &label, const QString &decimal, const QString &hex,
-                  const QString &swatch, const QString &decimalDefault, int group,
-                  const QString &hexDefault)
+Field colourField(const QString &label, const QString &decimal, const QString &hex, const QString &swatch,
+                  const QString &decimalDefault, int group, const QString &hexDefault)
 {
     Field f;
     f.name = decimal;
@@ -65,9 +64,6 @@ QString samplePicture(int n, QSize size) { return sampleAddress(n, size); }
 
 QString sampleAvatar(int n) { return samplePicture(60 + n, QSize(60, 60)); }
 
-QString sampleShop(int n)
-{
-    return QStringLiteral("https://item.taobao.com/item.htm?id=5208%1").arg(31000 + n);
-}
+QString sampleShop(int n) { return QStringLiteral("https://item.taobao.com/item.htm?id=5208%1").arg(31000 + n); }
 
 } // namespace lanqi

@@ -15,9 +15,8 @@ Field optionsField(const QString &name, const QStringList &captions, const QStri
                    const QStringList &values, int group);
 
 // A colour pair field.
-Field colourField(const QString &label, const QString &decimal, const QString &hex,
-                  const QString &swatch, const QString &decimalDefault, int group,
-                  const QString &hexDefault = QString());
+Field colourField(const QString &label, const QString &decimal, const QString &hex, const QString &swatch,
+                  const QString &decimalDefault, int group, const QString &hexDefault = QString());
 
 // A placeholder searched together with one double quote on each side. The
 // templates write such attributes with doubled quotes (href=""[连接一]""), so

@@ -2,14 +2,14 @@
 // tables, highlights, product pictures and six detail blocks; it renders to a
 // picture and fills its fourteen picture fields from a folder in one go.
 #include "core/substitution.h"
-#include "framework/dialogs.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
+#include "framework/dialogs.h"
 #include "framework/modulepage.h"
+#include "framework/renderservice.h"
 #include "framework/shell.h"
 #include "modules/common/standard.h"
-#include "framework/renderservice.h"
 #include "modules/description/quality.h"
-#include "engine/registry.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -62,8 +62,8 @@ QSize samplePictureSize(int k)
 }
 
 struct IndexTable {
-    int title;          // first box of the table: title, grade words, marks
-    QString heading;    // title default and placeholder
+    int title;       // first box of the table: title, grade words, marks
+    QString heading; // title default and placeholder
     QChar letter;
     QStringList grades;
 };
@@ -71,13 +71,21 @@ struct IndexTable {
 const QList<IndexTable> &indexTables()
 {
     static const QList<IndexTable> tables = {
-        {17, QStringLiteral("厚度指数"), u'A',
+        {17,
+         QStringLiteral("厚度指数"),
+         u'A',
          {QStringLiteral("偏薄"), QStringLiteral("适中"), QStringLiteral("偏厚"), QStringLiteral("超厚")}},
-        {26, QStringLiteral("长短指数"), u'B',
+        {26,
+         QStringLiteral("长短指数"),
+         u'B',
          {QStringLiteral("超短"), QStringLiteral("偏短"), QStringLiteral("常规"), QStringLiteral("偏长")}},
-        {35, QStringLiteral("弹力指数"), u'C',
+        {35,
+         QStringLiteral("弹力指数"),
+         u'C',
          {QStringLiteral("超弹"), QStringLiteral("中弹"), QStringLiteral("微弹"), QStringLiteral("无弹")}},
-        {44, QStringLiteral("修身指数"), u'D',
+        {44,
+         QStringLiteral("修身指数"),
+         u'D',
          {QStringLiteral("宽松"), QStringLiteral("一般"), QStringLiteral("修身"), QStringLiteral("紧身")}},
     };
     return tables;
@@ -196,10 +204,10 @@ Module makeDesc1()
                            .codeBoxInitial = QStringLiteral("代码生成区"),
                            .buttonArray = QStringLiteral("Command33")},
                           {{QStringLiteral("预览效果"), Action::Preview},
-                                 {QStringLiteral("生成代码"), Action::Generate},
-                                 {QStringLiteral("复制代码"), Action::Copy},
-                                 {QStringLiteral("导出"), Action::Export},
-                                 {QStringLiteral("导入"), Action::Import}});
+                           {QStringLiteral("生成代码"), Action::Generate},
+                           {QStringLiteral("复制代码"), Action::Copy},
+                           {QStringLiteral("导出"), Action::Export},
+                           {QStringLiteral("导入"), Action::Import}});
     m.placement = {3, QStringLiteral("SSTab15"), 1};
     {
         Button b;
@@ -275,15 +283,15 @@ Module makeDesc1()
     }
 
     // The four headings, each above its pictures and detail texts.
-    const QStringList productLabels = {QStringLiteral("宝贝图片一:"), QStringLiteral("宝贝图片二:"),
-                                       QStringLiteral("宝贝图片三:"), QStringLiteral("宝贝图片四:"),
-                                       QStringLiteral("宝贝图片五:"), QStringLiteral("宝贝图片六:")};
-    const QStringList detailLabels = {QStringLiteral("宝贝文案一:"), QStringLiteral("宝贝文案二:"),
-                                      QStringLiteral("宝贝文案三:"), QStringLiteral("宝贝文案四:"),
-                                      QStringLiteral("宝贝文案五:"), QStringLiteral("宝贝文案六:")};
-    const QStringList detailDefaults = {QStringLiteral("图片一文字介绍！"), QStringLiteral("图片二文字介绍！"),
-                                        QStringLiteral("图片三文字介绍！"), QStringLiteral("图片四文字介绍！"),
-                                        QStringLiteral("图片五文字介绍！"), QStringLiteral("图片六文字介绍！")};
+    const QStringList productLabels
+        = {QStringLiteral("宝贝图片一:"), QStringLiteral("宝贝图片二:"), QStringLiteral("宝贝图片三:"),
+           QStringLiteral("宝贝图片四:"), QStringLiteral("宝贝图片五:"), QStringLiteral("宝贝图片六:")};
+    const QStringList detailLabels
+        = {QStringLiteral("宝贝文案一:"), QStringLiteral("宝贝文案二:"), QStringLiteral("宝贝文案三:"),
+           QStringLiteral("宝贝文案四:"), QStringLiteral("宝贝文案五:"), QStringLiteral("宝贝文案六:")};
+    const QStringList detailDefaults
+        = {QStringLiteral("图片一文字介绍！"), QStringLiteral("图片二文字介绍！"), QStringLiteral("图片三文字介绍！"),
+           QStringLiteral("图片四文字介绍！"), QStringLiteral("图片五文字介绍！"), QStringLiteral("图片六文字介绍！")};
     auto picture = [&](int i, const QString &label) {
         const int k = int(pictures.indexOf(rtb11(i)));
         return box(rtb11(i), label, samplePicture(40 + k, samplePictureSize(k)), PictureGroup, FirstPicker + k);
@@ -342,7 +350,7 @@ Module makeDesc1()
     for (int i = 0; i < 5; ++i)
         step(QStringLiteral("[图片%1]").arg(numerals.at(i)), rtb11(56 + i));
     step(QStringLiteral("[细节展示]"), rtb1(14));
-    const QStringList detailPictures = {QStringLiteral("九"), QStringLiteral("十"), QStringLiteral("十一"),
+    const QStringList detailPictures = {QStringLiteral("九"),   QStringLiteral("十"),   QStringLiteral("十一"),
                                         QStringLiteral("十二"), QStringLiteral("十三"), QStringLiteral("十四")};
     const QStringList detailTexts = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
                                      QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六")};

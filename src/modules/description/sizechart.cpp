@@ -2,16 +2,16 @@
 // S to XL beside a measuring diagram, icons and a note). The template is a
 // whole page, so no action puts it into the preview page skeleton.
 #include "core/settings.h"
-#include "framework/dialogs.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
+#include "framework/dialogs.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "framework/renderservice.h"
 #include "framework/shell.h"
 #include "modules/common/download.h"
 #include "modules/common/standard.h"
-#include "framework/renderservice.h"
 #include "modules/description/quality.h"
-#include "engine/registry.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -39,8 +39,8 @@ const QString ChartQualityList = QStringLiteral("Combo7(1)");
 
 const QStringList &sizes()
 {
-    static const QStringList list = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L"),
-                                     QStringLiteral("XL")};
+    static const QStringList list
+        = {QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L"), QStringLiteral("XL")};
     return list;
 }
 
@@ -115,10 +115,10 @@ Module makeSizeChart()
                            .codeBoxInitial = QStringLiteral("代码生成区"),
                            .buttonArray = QStringLiteral("Command32")},
                           {{QStringLiteral("预览效果"), Action::Preview},
-                                 {QStringLiteral("生成代码"), Action::Generate},
-                                 {QStringLiteral("复制代码"), Action::Copy},
-                                 {QStringLiteral("导出"), Action::Export},
-                                 {QStringLiteral("导入"), Action::Import}});
+                           {QStringLiteral("生成代码"), Action::Generate},
+                           {QStringLiteral("复制代码"), Action::Copy},
+                           {QStringLiteral("导出"), Action::Export},
+                           {QStringLiteral("导入"), Action::Import}});
     m.placement = {3, QStringLiteral("SSTab15"), 0};
     m.wholePage = true;
     m.previewWindow = PreviewWindowKind::Form7;
@@ -173,12 +173,12 @@ Module makeSizeChart()
     add(2, QStringLiteral("岫云斋"), QStringLiteral("[标题]"));
     add(3, QStringLiteral("产品尺寸"), QStringLiteral("[产品尺寸]"));
     add(4, samplePicture(60, QSize(710, 100)), QStringLiteral("[图片一]"));
-    const QStringList headings = {QStringLiteral("尺 码"), QStringLiteral("肩 宽"), QStringLiteral("衣 长"),
-                                  QStringLiteral("胸 围"), QStringLiteral("袖 长"), QStringLiteral("腰 围"),
-                                  QStringLiteral("下摆围")};
-    const QStringList headingSearches = {QStringLiteral("[尺码]"), QStringLiteral("[肩宽]"), QStringLiteral("[衣长]"),
-                                         QStringLiteral("[胸围]"), QStringLiteral("[袖长]"), QStringLiteral("[腰围]"),
-                                         QStringLiteral("[下摆围]")};
+    const QStringList headings
+        = {QStringLiteral("尺 码"), QStringLiteral("肩 宽"), QStringLiteral("衣 长"), QStringLiteral("胸 围"),
+           QStringLiteral("袖 长"), QStringLiteral("腰 围"), QStringLiteral("下摆围")};
+    const QStringList headingSearches
+        = {QStringLiteral("[尺码]"), QStringLiteral("[肩宽]"), QStringLiteral("[衣长]"),  QStringLiteral("[胸围]"),
+           QStringLiteral("[袖长]"), QStringLiteral("[腰围]"), QStringLiteral("[下摆围]")};
     for (int i = 0; i < 7; ++i)
         add(5 + i, headings.at(i), headingSearches.at(i));
     add(12, QStringLiteral("尺寸测量示意图"), QStringLiteral("[示意图]"));

@@ -2,9 +2,9 @@
 // page column, with a thumbnail strip over its lower edge.
 #include "core/substitution.h"
 #include "engine/engine.h"
+#include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "modules/common/standard.h"
-#include "engine/registry.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -79,9 +79,9 @@ Module makeCarousel()
                            .codeBoxInitial = QStringLiteral("显示代码"),
                            .buttonArray = QStringLiteral("全屏轮播代码生成")},
                           {{QStringLiteral("生成代码"), Action::Generate},
-                                 {QStringLiteral("预览效果"), Action::Preview},
-                                 {QStringLiteral("导入"), Action::Import},
-                                 {QStringLiteral("导出"), Action::Export}});
+                           {QStringLiteral("预览效果"), Action::Preview},
+                           {QStringLiteral("导入"), Action::Import},
+                           {QStringLiteral("导出"), Action::Export}});
     m.placement = {1, QStringLiteral("SSTab2"), 1, 0, QStringLiteral("样式一")};
     Button copy;
     copy.index = 4; // not an element of the array: a button of its own
@@ -132,9 +132,9 @@ Module makeCarousel()
     m.substituteBeforeSkeleton = true;
 
     m.lines = {QStringLiteral("全屏轮播宽"), QStringLiteral("全屏轮播长"), QStringLiteral("全屏轮播高"),
-               QStringLiteral("图片1"),     QStringLiteral("图片2"),     QStringLiteral("图片3"),
-               QStringLiteral("图片4"),     QStringLiteral("地址1"),     QStringLiteral("地址2"),
-               QStringLiteral("地址3"),     QStringLiteral("地址4")};
+               QStringLiteral("图片1"),      QStringLiteral("图片2"),      QStringLiteral("图片3"),
+               QStringLiteral("图片4"),      QStringLiteral("地址1"),      QStringLiteral("地址2"),
+               QStringLiteral("地址3"),      QStringLiteral("地址4")};
     m.refusal = refusalFor(QStringLiteral("全屏轮播"));
     m.actionsGroup = 2; // under the caption that says this is where the code comes from
     m.setup = narrowNumberBoxes;

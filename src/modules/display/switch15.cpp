@@ -1,9 +1,9 @@
 // 15图切换: a product card with title and price cycling through fifteen
 // products, beside a grid of their pictures on a chosen background colour.
+#include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
-#include "engine/registry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,11 +32,11 @@ ProductBoxes productBoxes(int n)
 
 Module makeSwitch15()
 {
-    static const QStringList prices = {
-        QStringLiteral("128"), QStringLiteral("138"), QStringLiteral("148"), QStringLiteral("158"),
-        QStringLiteral("168"), QStringLiteral("178"), QStringLiteral("188"), QStringLiteral("189"),
-        QStringLiteral("208"), QStringLiteral("228"), QStringLiteral("238"), QStringLiteral("248"),
-        QStringLiteral("258"), QStringLiteral("268"), QStringLiteral("288")};
+    static const QStringList prices
+        = {QStringLiteral("128"), QStringLiteral("138"), QStringLiteral("148"), QStringLiteral("158"),
+           QStringLiteral("168"), QStringLiteral("178"), QStringLiteral("188"), QStringLiteral("189"),
+           QStringLiteral("208"), QStringLiteral("228"), QStringLiteral("238"), QStringLiteral("248"),
+           QStringLiteral("258"), QStringLiteral("268"), QStringLiteral("288")};
 
     Module m = openModule({.id = QStringLiteral("switch15"),
                            .caption = QStringLiteral("15图切换"),
@@ -46,10 +46,10 @@ Module makeSwitch15()
                            .codeBoxInitial = QStringLiteral("代码生成区"),
                            .buttonArray = QStringLiteral("Command23")},
                           {{QStringLiteral("预览效果"), Action::Preview},
-                                 {QStringLiteral("生成代码"), Action::Generate},
-                                 {QStringLiteral("复制代码"), Action::Copy},
-                                 {QStringLiteral("导入"), Action::Import},
-                                 {QStringLiteral("导出"), Action::Export}});
+                           {QStringLiteral("生成代码"), Action::Generate},
+                           {QStringLiteral("复制代码"), Action::Copy},
+                           {QStringLiteral("导入"), Action::Import},
+                           {QStringLiteral("导出"), Action::Export}});
     m.placement = {7, QStringLiteral("SSTab3"), 3, 4};
     m.tabControl = QStringLiteral("SSTab6");
 

@@ -1,7 +1,7 @@
 // 20图切换: one large picture cycling through twenty products, beside a grid of
 // the same twenty pictures as thumbnails.
-#include "modules/common/standard.h"
 #include "engine/registry.h"
+#include "modules/common/standard.h"
 
 namespace lanqi {
 
@@ -22,10 +22,10 @@ Module makeSwitch20()
                            .codeBoxInitial = QStringLiteral("最佳图片尺寸为：宽420/高615"),
                            .buttonArray = QStringLiteral("Command14")},
                           {{QStringLiteral("预览效果"), Action::Preview},
-                                 {QStringLiteral("生成代码"), Action::Generate},
-                                 {QStringLiteral("复制代码"), Action::Copy},
-                                 {QStringLiteral("导入"), Action::Import},
-                                 {QStringLiteral("导出"), Action::Export}});
+                           {QStringLiteral("生成代码"), Action::Generate},
+                           {QStringLiteral("复制代码"), Action::Copy},
+                           {QStringLiteral("导入"), Action::Import},
+                           {QStringLiteral("导出"), Action::Export}});
     m.placement = {7, QStringLiteral("SSTab3"), 2, 2};
     // One untitled group: the forty boxes sit straight on the module's tab, a
     // picture box and its product box side by side on each row.

@@ -1,6 +1,6 @@
 // 3图切换: eight product tiles, each a slide of three pictures with thumbnails.
-#include "modules/common/standard.h"
 #include "engine/registry.h"
+#include "modules/common/standard.h"
 
 namespace lanqi {
 
@@ -19,20 +19,19 @@ Module makeSwitch3()
                            .codeBoxInitial = QStringLiteral("代码显示区"),
                            .buttonArray = QStringLiteral("Command16")},
                           {{QStringLiteral("预览效果"), Action::Preview},
-                                 {QStringLiteral("代码生成"), Action::Generate},
-                                 {QStringLiteral("复制代码"), Action::Copy},
-                                 {QStringLiteral("导入"), Action::Import},
-                                 {QStringLiteral("导出"), Action::Export}});
+                           {QStringLiteral("代码生成"), Action::Generate},
+                           {QStringLiteral("复制代码"), Action::Copy},
+                           {QStringLiteral("导入"), Action::Import},
+                           {QStringLiteral("导出"), Action::Export}});
     m.placement = {7, QStringLiteral("SSTab3"), 1, 1};
     m.tabControl = QStringLiteral("SSTab9");
-    const QStringList note = {QStringLiteral("展示图片非你空间图片,随时会无效!"),
-                              QStringLiteral("需要展示图片,请复制图片地址到IE上打开!"),
-                              QStringLiteral("然后另保存再传到你空间!"),
-                              QStringLiteral("这样能防止图片连接失效导致图片不显示!"),
-                              QStringLiteral("复制请用:CTRL+C     粘贴请用:CTRL+V")};
-    const QStringList tabs = {QStringLiteral("宝贝一"), QStringLiteral("宝贝二"), QStringLiteral("宝贝三"),
-                              QStringLiteral("宝贝四"), QStringLiteral("宝贝五"), QStringLiteral("宝贝六"),
-                              QStringLiteral("宝贝七"), QStringLiteral("宝贝八")};
+    const QStringList note
+        = {QStringLiteral("展示图片非你空间图片,随时会无效!"), QStringLiteral("需要展示图片,请复制图片地址到IE上打开!"),
+           QStringLiteral("然后另保存再传到你空间!"), QStringLiteral("这样能防止图片连接失效导致图片不显示!"),
+           QStringLiteral("复制请用:CTRL+C     粘贴请用:CTRL+V")};
+    const QStringList tabs
+        = {QStringLiteral("宝贝一"), QStringLiteral("宝贝二"), QStringLiteral("宝贝三"), QStringLiteral("宝贝四"),
+           QStringLiteral("宝贝五"), QStringLiteral("宝贝六"), QStringLiteral("宝贝七"), QStringLiteral("宝贝八")};
     const QStringList labels = {QStringLiteral("图片一:"), QStringLiteral("图片二:"), QStringLiteral("图片三:"),
                                 QStringLiteral("产品地址:")};
     for (int n = 1; n <= 8; ++n) {

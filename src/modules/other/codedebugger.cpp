@@ -1,7 +1,7 @@
 #include "modules/other/codedebugger.h"
 
-#include "core/textcodec.h"
 #include "core/colour.h"
+#include "core/textcodec.h"
 #include "engine/engine.h"
 #include "framework/dialogs.h"
 #include "framework/pages.h"
@@ -36,8 +36,8 @@ QLineEdit *lineBox(int i, const QString &text, QWidget *parent)
     return e;
 }
 
-const bool registered = registerPage({QStringLiteral("debugger"), QStringLiteral("淘宝代码调试"), Placement{11},
-                                      [] { return new CodeDebugger; }});
+const bool registered = registerPage(
+    {QStringLiteral("debugger"), QStringLiteral("淘宝代码调试"), Placement{11}, [] { return new CodeDebugger; }});
 
 } // namespace
 
@@ -47,12 +47,14 @@ QString CodeDebugger::usageNote()
         QStringLiteral("使用方法："),
         QStringLiteral("方法一：抓取代码，然后搜索 自定义内容区 从 自定义内容区 到 </div> 算一个自定义区 你可以删除 "
                        "自定义内容区前面所有的代码 和 </div> 后面所有的代码 然后点 预览调试结果！就能看到看效果了！"),
-        QStringLiteral("方法二：选择文件，文件的内容一定要为淘宝自定义代码，根据实际情况修改内容，如果需要更换颜色，"
-                       "不知道颜色代码可以点代码生成，就能自动生成颜色代码！如果不知道代码中的颜色代码代表什么颜色，"
-                       "你可以复制颜色代码到 颜色查询框 中 颜色代码一搬为 #开头  如果#FF0000 为红色  也有（250.250.250）"
-                       "这样开头的  你可以直接把（250.250.250）替换成 #开头  如果#FF0000 的代码！"),
+        QStringLiteral(
+            "方法二：选择文件，文件的内容一定要为淘宝自定义代码，根据实际情况修改内容，如果需要更换颜色，"
+            "不知道颜色代码可以点代码生成，就能自动生成颜色代码！如果不知道代码中的颜色代码代表什么颜色，"
+            "你可以复制颜色代码到 颜色查询框 中 颜色代码一搬为 #开头  如果#FF0000 为红色  也有（250.250.250）"
+            "这样开头的  你可以直接把（250.250.250）替换成 #开头  如果#FF0000 的代码！"),
         QStringLiteral("技巧：利用查找功能进行快速替换！"),
-        QStringLiteral("欢迎加入岚栖淘宝装修助手用户交流群，和其他卖家一起交流装修心得：") + Settings::text(keys::UserGroup),
+        QStringLiteral("欢迎加入岚栖淘宝装修助手用户交流群，和其他卖家一起交流装修心得：")
+            + Settings::text(keys::UserGroup),
     };
     return paragraphs.join(QStringLiteral("\n\n"));
 }
@@ -91,9 +93,10 @@ CodeDebugger::CodeDebugger(QWidget *parent)
     auto *side = new QGridLayout;
     layout->addLayout(side);
     QPushButton *buttons[7];
-    const QStringList captions = {QStringLiteral("预览调试结果"), QStringLiteral("查找"), QStringLiteral("替换"),
-                                  QStringLiteral("全部替换"), QStringLiteral("颜色生成"), QStringLiteral("抓取代码"),
-                                  QStringLiteral("选择文件")};
+    const QStringList captions
+        = {QStringLiteral("预览调试结果"), QStringLiteral("查找"),     QStringLiteral("替换"),
+           QStringLiteral("全部替换"),     QStringLiteral("颜色生成"), QStringLiteral("抓取代码"),
+           QStringLiteral("选择文件")};
     for (int i = 0; i < 7; ++i) {
         buttons[i] = new QPushButton(captions.at(i), this);
         buttons[i]->setObjectName(QStringLiteral("Command13(%1)").arg(i));
@@ -153,8 +156,8 @@ QString CodeDebugger::codeText() const
 void CodeDebugger::showSample(const QString &query)
 {
     m_sampleColour = queryColour(query);
-    m_sample->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #808080;")
-                                .arg(m_sampleColour.name()));
+    m_sample->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(m_sampleColour.name()));
 }
 
 void CodeDebugger::preview()

@@ -27,9 +27,19 @@ namespace {
 QString box(int i) { return QStringLiteral("RichTextBox10(%1)").arg(i); }
 
 enum Input {
-    Title1 = 2, Picture1, Address1, Title2, Picture2, Address2, BundleAddress,
+    Title1 = 2,
+    Picture1,
+    Address1,
+    Title2,
+    Picture2,
+    Address2,
+    BundleAddress,
     // The five price boxes, in the order of PriceBox.
-    BundlePrice, RegularPrice, Saving, Price1, Price2,
+    BundlePrice,
+    RegularPrice,
+    Saving,
+    Price1,
+    Price2,
     Material,
 };
 

@@ -27,7 +27,10 @@ ComboFill::ComboFill(ModulePage &page, const QList<Product> &products)
     connect(m_fill, &SmartFill::failed, this, &ComboFill::onFailed);
 }
 
-ComboFill *ComboFill::of(ModulePage &page) { return page.findChild<ComboFill *>(QString(), Qt::FindDirectChildrenOnly); }
+ComboFill *ComboFill::of(ModulePage &page)
+{
+    return page.findChild<ComboFill *>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 QPushButton *ComboFill::button(int k) const { return m_page.button(m_products.at(k).button); }
 

@@ -87,7 +87,6 @@ QList<StateRule> headerRules()
     return rules;
 }
 
-
 void openDownloadPage(ModulePage &) { QDesktopServices::openUrl(QUrl(Settings::text(keys::DiyDownloadPage))); }
 
 Module makeDiy()
@@ -131,8 +130,8 @@ Module makeDiy()
     const QStringList labels = {QStringLiteral("宝贝标题:"), QStringLiteral("图片连接:"), QStringLiteral("产品连接:"),
                                 QStringLiteral("价格:"), QStringLiteral("已售:")};
     for (int k = 0; k < MaxProducts; ++k) {
-        const QStringList defaults = {QStringLiteral("请输入标题"), samplePicture(90 + k, QSize(290, 290)), sampleShop(90 + k),
-                                      QStringLiteral("188"), QStringLiteral("288")};
+        const QStringList defaults = {QStringLiteral("请输入标题"), samplePicture(90 + k, QSize(290, 290)),
+                                      sampleShop(90 + k), QStringLiteral("188"), QStringLiteral("288")};
         for (int f = Title; f <= Sold; ++f) {
             Field field;
             field.name = productBox(k, ProductField(f));

@@ -19,11 +19,12 @@ Module makeFixedBackground()
                            .buttonArray = QStringLiteral("Command35")},
                           {{QStringLiteral("生成代码"), Action::Generate}, {QStringLiteral("复制代码"), Action::Copy}});
     m.placement = {9, QStringLiteral("SSTab16"), 1};
-    m.groups = {Group{QStringLiteral("背景设置")},
-                Group{QStringLiteral("试用教程"),
-                      {},
-                      {QStringLiteral("1:装修后台→装修→样式编辑→背景设置→页面设置→页面背景色后的显示勾去掉"),
-                       QStringLiteral("2:装修后台→装修→页面管理→导航栏编辑→显示设置→拷贝代码进去→按确定→点预览查看效果")}}};
+    m.groups
+        = {Group{QStringLiteral("背景设置")},
+           Group{QStringLiteral("试用教程"),
+                 {},
+                 {QStringLiteral("1:装修后台→装修→样式编辑→背景设置→页面设置→页面背景色后的显示勾去掉"),
+                  QStringLiteral("2:装修后台→装修→页面管理→导航栏编辑→显示设置→拷贝代码进去→按确定→点预览查看效果")}}};
 
     Field picture;
     picture.name = box(0);

@@ -55,8 +55,8 @@ Field number(const QString &name, const QString &label, const QString &value, in
     return f;
 }
 
-Field options(const QString &name, const QStringList &captions, const QStringList &values,
-              const QList<int> &indexes, int group)
+Field options(const QString &name, const QStringList &captions, const QStringList &values, const QList<int> &indexes,
+              int group)
 {
     QStringList names;
     for (int i : indexes)
@@ -120,9 +120,10 @@ Module makeMarquee()
     speed.hint = QStringLiteral("速度只能输入:1-100");
     m.fields << width << height << speed;
 
-    m.fields << options(box(82), {QStringLiteral("左(F)"), QStringLiteral("右(R)"), QStringLiteral("上(U)"), QStringLiteral("下(D)")},
-                        {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("up"), QStringLiteral("down")},
-                        {0, 1, 2, 3}, FrameDirection)
+    m.fields << options(
+        box(82), {QStringLiteral("左(F)"), QStringLiteral("右(R)"), QStringLiteral("上(U)"), QStringLiteral("下(D)")},
+        {QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("up"), QStringLiteral("down")}, {0, 1, 2, 3},
+        FrameDirection)
              << options(box(81), {QStringLiteral("滚动条(L)"), QStringLiteral("幻片灯(I)"), QStringLiteral("交替(A)")},
                         {QString(), QStringLiteral("slide"), QStringLiteral("alternate")}, {7, 6, 5}, FrameBehaviour);
 
@@ -139,8 +140,8 @@ Module makeMarquee()
     size.name = QStringLiteral("Combo7(3)");
     size.label = QStringLiteral("字体大小:");
     size.kind = FieldKind::Combo;
-    size.items = {QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"),
-                  QStringLiteral("18"), QStringLiteral("20")};
+    size.items = {QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"),
+                  QStringLiteral("16"), QStringLiteral("18"), QStringLiteral("20")};
     size.defaultText = QStringLiteral("16");
     m.fields << size;
 

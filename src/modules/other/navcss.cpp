@@ -6,9 +6,9 @@
 // and its #RRGGBB in 导航颜色值1(i) (what both templates receive); its swatch
 // is 导航颜色(i+1).
 #include "core/colour.h"
-#include "modules/common/standard.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
+#include "modules/common/standard.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -114,10 +114,10 @@ Module makeNavCss()
     m.placement = {2};
 
     // The preview sits between the colours and the code, where a pick shows.
-    m.groups = {Group{QStringLiteral("1. 导航颜色选择"), QStringLiteral("Frame22")},
-                Group{{}, QStringLiteral("Frame20")},
-                Group{QStringLiteral("2. 点击生成您所需的代码"), QStringLiteral("Frame21")},
-                Group{{}, QStringLiteral("Frame23"), {}, 1, false}};
+    m.groups
+        = {Group{QStringLiteral("1. 导航颜色选择"), QStringLiteral("Frame22")}, Group{{}, QStringLiteral("Frame20")},
+           Group{QStringLiteral("2. 点击生成您所需的代码"), QStringLiteral("Frame21")},
+           Group{{}, QStringLiteral("Frame23"), {}, 1, false}};
     m.actionsGroup = FrameCode;
 
     for (int row = 0; row < 5; ++row) {

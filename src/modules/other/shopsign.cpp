@@ -56,15 +56,16 @@ Module makeShopSign()
     m.groups = {Group{QStringLiteral("店招设置")}};
 
     m.fields << input(box(5), QStringLiteral("LOGO地址:"), samplePicture(41, QSize(300, 120)));
-    Field background = colourField(QStringLiteral("背景颜色:"), QStringLiteral("颜色值(111)"), box(6),
-                                   QStringLiteral("Label34(111)"), QStringLiteral("14545394"), 0,
-                                   QStringLiteral("#F2F1DD"));
+    Field background
+        = colourField(QStringLiteral("背景颜色:"), QStringLiteral("颜色值(111)"), box(6),
+                      QStringLiteral("Label34(111)"), QStringLiteral("14545394"), 0, QStringLiteral("#F2F1DD"));
     m.fields << background
              << input(box(7), QStringLiteral("店铺连接:"), QStringLiteral("https://shop58214093.taobao.com/"))
              << input(box(8), QStringLiteral("旺旺客服:"), QStringLiteral("岫云斋"))
              << input(box(12), QStringLiteral("收藏连接:"),
                       QStringLiteral("请输入店铺的初始域名，例如：[shop58214093.taobao.com]"))
-             << input(box(13), QStringLiteral("搜索素材:"), samplePicture(42, QSize(50, 25))) << hiddenField(box(10)) << hiddenField(FavouriteId);
+             << input(box(13), QStringLiteral("搜索素材:"), samplePicture(42, QSize(50, 25))) << hiddenField(box(10))
+             << hiddenField(FavouriteId);
     m.derived << Derived{box(10), box(8), toUtf8Link, fromUtf8Link} << Derived{FavouriteId, box(12), digitsOf};
 
     m.steps << Step{QStringLiteral("[店铺地址]"), box(7), {}} << Step{QStringLiteral("[收藏帐户]"), FavouriteId, {}}

@@ -5,9 +5,9 @@
 // and its product address in Text17(2k-1); its layer colour pair is
 // Text17(8+2k)/Text17(9+2k) with swatch Label38(k-1); the background pair is
 // Text17(20)/Text17(21) with swatch Label38(5).
+#include "engine/registry.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
-#include "engine/registry.h"
 
 namespace lanqi {
 
@@ -30,18 +30,18 @@ Module makeColor5()
                            .codeBoxInitial = QStringLiteral("代码生成区"),
                            .buttonArray = QStringLiteral("Command24")},
                           {{QStringLiteral("预览效果"), Action::Preview},
-                                 {QStringLiteral("生成代码"), Action::Generate},
-                                 {QStringLiteral("复制代码"), Action::Copy},
-                                 {QStringLiteral("导入"), Action::Import},
-                                 {QStringLiteral("导出"), Action::Export}});
+                           {QStringLiteral("生成代码"), Action::Generate},
+                           {QStringLiteral("复制代码"), Action::Copy},
+                           {QStringLiteral("导入"), Action::Import},
+                           {QStringLiteral("导出"), Action::Export}});
     m.placement = {7, QStringLiteral("SSTab3"), 4, 5};
     m.tabControl = QStringLiteral("SSTab7");
 
     // Each tile has its own shape, so each tab names the size its picture fits.
     const QStringList sizes = {QStringLiteral("228x468"), QStringLiteral("468x228"), QStringLiteral("228x228"),
                                QStringLiteral("228x228"), QStringLiteral("468x228")};
-    const QStringList layerDefaults = {QStringLiteral("16737792"), QStringLiteral("3381504"),
-                                       QStringLiteral("65535"), QStringLiteral("26316"), QStringLiteral("204")};
+    const QStringList layerDefaults = {QStringLiteral("16737792"), QStringLiteral("3381504"), QStringLiteral("65535"),
+                                       QStringLiteral("26316"), QStringLiteral("204")};
     for (int k = 1; k <= 5; ++k) {
         m.groups.append(Group{QStringLiteral("图片") + chineseNumeral(k), {}, {}, 1});
         Field picture;

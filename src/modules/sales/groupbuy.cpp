@@ -5,8 +5,8 @@
 // title, picture address, product address, list price, discount, current
 // price, participants, saving. RichTextBox9(0) is the code box and
 // RichTextBox9(1) the template.
-#include "modules/common/standard.h"
 #include "engine/registry.h"
+#include "modules/common/standard.h"
 
 namespace lanqi {
 
@@ -26,10 +26,10 @@ Module makeGroupbuy()
                            .codeBoxInitial = QStringLiteral("代码生成区"),
                            .buttonArray = QStringLiteral("Command18")},
                           {{QStringLiteral("预览效果"), Action::Preview},
-                                 {QStringLiteral("生成代码"), Action::Generate},
-                                 {QStringLiteral("复制代码"), Action::Copy},
-                                 {QStringLiteral("导出"), Action::Export},
-                                 {QStringLiteral("导入"), Action::Import}});
+                           {QStringLiteral("生成代码"), Action::Generate},
+                           {QStringLiteral("复制代码"), Action::Copy},
+                           {QStringLiteral("导出"), Action::Export},
+                           {QStringLiteral("导入"), Action::Import}});
     m.placement = {8, QStringLiteral("SSTab12"), 1, 8};
 
     struct Row {

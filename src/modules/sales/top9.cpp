@@ -9,11 +9,11 @@
 // with the swatches Label31(0) to Label31(4) in the same order. The three
 // materials are Text15(82) to Text15(84).
 #include "core/settings.h"
+#include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "modules/common/download.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
-#include "engine/registry.h"
 
 #include <QUrl>
 
@@ -55,22 +55,23 @@ const MaterialRow materials[] = {
 
 Module makeTop9()
 {
-    Module m = openModule({.id = QStringLiteral("top9"),
-                           .caption = QStringLiteral("TOP9热销榜"),
-                           .templateFile = QStringLiteral("top9.html"),
-                           .templateBox = QStringLiteral("RichTextBox3(1)"),
-                           .codeBox = QStringLiteral("RichTextBox3(0)"),
-                           .codeBoxInitial = QStringList{QStringLiteral("温馨提示！"),
-                                   QStringLiteral("因淘宝禁止外链图片，部分素材已经引回本店图片空间！"),
-                                   QStringLiteral("如亲在使用模块的时候出现不能使用他人空间图片，"
-                                                  "请检查素材是否从自己空间引用！")}
-                           .join(u'\n'),
-                           .buttonArray = QStringLiteral("Command17")},
-                          {{QStringLiteral("预览效果"), Action::Preview},
-                                 {QStringLiteral("生成代码"), Action::Generate},
-                                 {QStringLiteral("复制代码"), Action::Copy},
-                                 {QStringLiteral("导入数据"), Action::Import},
-                                 {QStringLiteral("导出数据"), Action::Export}});
+    Module m = openModule(
+        {.id = QStringLiteral("top9"),
+         .caption = QStringLiteral("TOP9热销榜"),
+         .templateFile = QStringLiteral("top9.html"),
+         .templateBox = QStringLiteral("RichTextBox3(1)"),
+         .codeBox = QStringLiteral("RichTextBox3(0)"),
+         .codeBoxInitial = QStringList{QStringLiteral("温馨提示！"),
+                                       QStringLiteral("因淘宝禁止外链图片，部分素材已经引回本店图片空间！"),
+                                       QStringLiteral("如亲在使用模块的时候出现不能使用他人空间图片，"
+                                                      "请检查素材是否从自己空间引用！")}
+                               .join(u'\n'),
+         .buttonArray = QStringLiteral("Command17")},
+        {{QStringLiteral("预览效果"), Action::Preview},
+         {QStringLiteral("生成代码"), Action::Generate},
+         {QStringLiteral("复制代码"), Action::Copy},
+         {QStringLiteral("导入数据"), Action::Import},
+         {QStringLiteral("导出数据"), Action::Export}});
     m.placement = {6, QStringLiteral("SSTab4"), 1, 3};
     m.tabControl = QStringLiteral("SSTab5");
 
@@ -78,9 +79,9 @@ Module makeTop9()
     const QStringList labels = {QStringLiteral("图片连接:"), QStringLiteral("产品连接:"), QStringLiteral("收藏连接:"),
                                 QStringLiteral("产品标题:"), QStringLiteral("H0T SALE:"), QStringLiteral("折扣价格:"),
                                 QStringLiteral("30天售出:"), QStringLiteral("人气收藏:")};
-    const QStringList searches = {QStringLiteral("图片连接"), QStringLiteral("产品连接"), QStringLiteral("收藏连接"),
-                                  QStringLiteral("标题"),     QStringLiteral("HOTSALE"),  QStringLiteral("价格"),
-                                  QStringLiteral("售出"),     QStringLiteral("人气")};
+    const QStringList searches
+        = {QStringLiteral("图片连接"), QStringLiteral("产品连接"), QStringLiteral("收藏连接"), QStringLiteral("标题"),
+           QStringLiteral("HOTSALE"),  QStringLiteral("价格"),     QStringLiteral("售出"),     QStringLiteral("人气")};
     const int prices[] = {38, 48, 58, 68, 78, 88, 98, 108, 118};
     const int sold[] = {108, 118, 128, 138, 148, 158, 168, 178, 198};
     const int favourites[] = {1150, 1280, 1358, 1420, 1480, 1560, 1580, 1598, 1888};
@@ -136,9 +137,9 @@ Module makeTop9()
     }
     // Indexed like the tab; the tag colour comes second in the substitution.
     const int colourOrder[] = {0, 4, 1, 2, 3};
-    const QStringList colourSearches = {QStringLiteral("[背景颜色]"), QStringLiteral("[热销颜色]"),
-                                        QStringLiteral("[购买颜色]"), QStringLiteral("[收藏颜色]"),
-                                        QStringLiteral("[HOT颜色]")};
+    const QStringList colourSearches
+        = {QStringLiteral("[背景颜色]"), QStringLiteral("[热销颜色]"), QStringLiteral("[购买颜色]"),
+           QStringLiteral("[收藏颜色]"), QStringLiteral("[HOT颜色]")};
     for (int c : colourOrder)
         m.steps.append(Step{colourSearches.at(c), box(FirstColour + 2 * c + 1), {}});
 
@@ -164,9 +165,8 @@ Module makeTop9()
         const SettingKey key = row.sampleKey;
         // Always the sample itself: the box may already hold the user's own
         // copy, and saving that back would offer nothing new.
-        save.run = [index, key](ModulePage &page) {
-            FileDownload::start(QUrl(Settings::text(key)), page.button(index));
-        };
+        save.run
+            = [index, key](ModulePage &page) { FileDownload::start(QUrl(Settings::text(key)), page.button(index)); };
         m.buttons.append(save);
     }
 

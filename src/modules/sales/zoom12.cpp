@@ -7,9 +7,9 @@
 // of the price-and-number colour are Text18(60) and Text18(61), the note box
 // Text18(62); their decimal boxes are Text18(63) and Text18(64), with swatches
 // Label39(0) and Label39(1).
+#include "engine/registry.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
-#include "engine/registry.h"
 
 namespace lanqi {
 
@@ -30,10 +30,10 @@ Module makeZoom12()
                            .codeBoxInitial = QStringLiteral("代码生成区"),
                            .buttonArray = QStringLiteral("Command25")},
                           {{QStringLiteral("预览效果"), Action::Preview},
-                                 {QStringLiteral("生成代码"), Action::Generate},
-                                 {QStringLiteral("复制代码"), Action::Copy},
-                                 {QStringLiteral("导出"), Action::Export},
-                                 {QStringLiteral("导入"), Action::Import}});
+                           {QStringLiteral("生成代码"), Action::Generate},
+                           {QStringLiteral("复制代码"), Action::Copy},
+                           {QStringLiteral("导出"), Action::Export},
+                           {QStringLiteral("导入"), Action::Import}});
     m.placement = {7, QStringLiteral("SSTab3"), 5, 6};
     m.tabControl = QStringLiteral("SSTab8");
 
@@ -42,8 +42,9 @@ Module makeZoom12()
     const int sold[] = {200, 250, 280, 380, 320, 245, 380, 450, 410, 421, 854, 520};
     for (int k = 1; k <= 12; ++k) {
         m.groups.append(Group{QStringLiteral("产品") + chineseNumeral(k), {}, {}, 1});
-        const QStringList defaults = {samplePicture(40 + k, QSize(235, 313)), sampleShop(k), QString::number(78 + 10 * k),
-                                      QString::number(sold[k - 1]), QStringLiteral("标定标题名称20字以内")};
+        const QStringList defaults
+            = {samplePicture(40 + k, QSize(235, 313)), sampleShop(k), QString::number(78 + 10 * k),
+               QString::number(sold[k - 1]), QStringLiteral("标定标题名称20字以内")};
         for (int s = Picture; s <= Title; ++s) {
             Field f;
             f.name = productBox(k, Slot(s));

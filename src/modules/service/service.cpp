@@ -17,7 +17,7 @@ namespace {
 
 QString indexed(const char16_t *array, int i) { return QString::fromUtf16(array) + QStringLiteral("(%1)").arg(i); }
 QString nickname(int k) { return indexed(u"客服1昵称", k); }
-QString account(int k) { return indexed(u"旺旺一", k); }      // 0-8 as typed, 9-17 encoded
+QString account(int k) { return indexed(u"旺旺一", k); } // 0-8 as typed, 9-17 encoded
 QString avatar(int k) { return indexed(u"头像链接一", k); }
 QString title(int k) { return indexed(u"标题客服中心", k); } // 标题一, three headings, 标题二
 QString colour(int k) { return indexed(u"颜色值", k); }      // 0-10 decimal, 11-21 what the template takes
@@ -25,8 +25,18 @@ QString colourText(int k) { return colour(k + 11); }
 
 // The colour settings in the order of their boxes.
 enum ColourSetting {
-    PanelBackground, Border, TitleOne, TitleTwo, PreSaleText, AfterSaleText, ComplaintsText,
-    PreSaleBackground, AfterSaleBackground, ComplaintsBackground, Nickname, ColourCount
+    PanelBackground,
+    Border,
+    TitleOne,
+    TitleTwo,
+    PreSaleText,
+    AfterSaleText,
+    ComplaintsText,
+    PreSaleBackground,
+    AfterSaleBackground,
+    ComplaintsBackground,
+    Nickname,
+    ColourCount
 };
 
 // The three heading strips: their template box, the box of the person they
@@ -49,8 +59,8 @@ struct Heading {
 const Heading headings[] = {
     {u"售前代码", u"service_presale.html", u"售前排名", u"Combo1", u"售前", u"1", PreSaleText, PreSaleBackground, 1,
      u"售前颜色", u"售前背景", u"售前客服"},
-    {u"售后代码", u"service_aftersale.html", u"售后排名", u"Combo2", u"售后", u"7", AfterSaleText,
-     AfterSaleBackground, 2, u"售后颜色", u"售后背景", u"售后客服"},
+    {u"售后代码", u"service_aftersale.html", u"售后排名", u"Combo2", u"售后", u"7", AfterSaleText, AfterSaleBackground,
+     2, u"售后颜色", u"售后背景", u"售后客服"},
     {u"投诉建议代码", u"service_complaints.html", u"投诉建议排名", u"Combo3", u"投诉建议", u"9", ComplaintsText,
      ComplaintsBackground, 3, u"投述颜色", u"投述背景", u"投述建议"},
 };
@@ -145,10 +155,10 @@ Module makeService()
              << line(title(4), QStringLiteral("标题二:"), QStringLiteral("Server Center"), Titles, {1, 1})
              << colourSetting(TitleTwo, QStringLiteral("颜色:"), QStringLiteral("12632256"), QStringLiteral("#CCCCCC"),
                               Titles, {1, 4});
-    const QStringList headingLabels = {QStringLiteral("说明文字1:"), QStringLiteral("说明文字2:"),
-                                       QStringLiteral("说明文字3:")};
-    const QStringList headingDefaults = {QStringLiteral("售前服务"), QStringLiteral("售后客服"),
-                                         QStringLiteral("投述建议")};
+    const QStringList headingLabels
+        = {QStringLiteral("说明文字1:"), QStringLiteral("说明文字2:"), QStringLiteral("说明文字3:")};
+    const QStringList headingDefaults
+        = {QStringLiteral("售前服务"), QStringLiteral("售后客服"), QStringLiteral("投述建议")};
     for (int h = 0; h < 3; ++h) {
         const Heading &heading = headings[h];
         const int row = 2 + h;
@@ -157,22 +167,23 @@ Module makeService()
                                   QStringLiteral("#333333"), Titles, {row, 4})
                  << colourSetting(heading.backgroundColour, QStringLiteral("背景颜色:"), QStringLiteral("4227200"),
                                   QStringLiteral("#CCCC99"), Titles, {row, 7});
-        Field place = list(text(heading.position), QStringLiteral("排在第:"), text(heading.positionList), numbers(1, 9), {},
-                           text(heading.startPosition), Titles, {row, 10});
+        Field place = list(text(heading.position), QStringLiteral("排在第:"), text(heading.positionList), numbers(1, 9),
+                           {}, text(heading.startPosition), Titles, {row, 10});
         place.hint = QStringLiteral("个客服前");
         m.fields << place;
     }
 
     // The panel box: background, border and the nickname colour.
-    Field background = colourSetting(PanelBackground, QStringLiteral("背景颜色:"), QStringLiteral("16777215"), {}, Frame);
+    Field background
+        = colourSetting(PanelBackground, QStringLiteral("背景颜色:"), QStringLiteral("16777215"), {}, Frame);
     background.colourFormat = QStringLiteral("background:%1;"); // no rule at all until one is picked
     Field width = list(QStringLiteral("粗细"), QStringLiteral("边框粗细:"), QStringLiteral("Combo5"), numbers(0, 5), {},
                        QStringLiteral("1"), Frame);
     width.editable = true;
     width.hint = QStringLiteral("PX");
     m.fields << background
-             << colourSetting(Border, QStringLiteral("边框颜色:"), QStringLiteral("12632256"), QStringLiteral("#CCCCCC"),
-                              Frame)
+             << colourSetting(Border, QStringLiteral("边框颜色:"), QStringLiteral("12632256"),
+                              QStringLiteral("#CCCCCC"), Frame)
              << list(QStringLiteral("样式"), QStringLiteral("边框样式:"), QStringLiteral("Combo4"),
                      {QStringLiteral("实线"), QStringLiteral("虚线"), QStringLiteral("点线")},
                      {QStringLiteral("solid"), QStringLiteral("dashed"), QStringLiteral("dotted")},
@@ -195,7 +206,8 @@ Module makeService()
     }
     for (const Heading &heading : headings)
         m.fields << hiddenField(text(heading.templateBox), resourceText(text(heading.templateFile)));
-    m.fields << hiddenField(QStringLiteral("去WEB边"), QStringLiteral("<style>BODY{ border:0px; overflow:hidden; }</style>"));
+    m.fields << hiddenField(QStringLiteral("去WEB边"),
+                            QStringLiteral("<style>BODY{ border:0px; overflow:hidden; }</style>"));
 
     // Substitution. Each strip goes where its marker and place meet; the
     // markers left over are removed. A person's markers stand in the order
@@ -206,11 +218,14 @@ Module makeService()
         for (int k = 1; k <= 9; ++k)
             m.steps << Step{text(heading.marker) + QString::number(k), {}, {}};
     }
-    m.steps << Step{QStringLiteral("实虚点"), QStringLiteral("样式"), {}} << Step{QStringLiteral("粗细"), QStringLiteral("粗细"), {}}
+    m.steps << Step{QStringLiteral("实虚点"), QStringLiteral("样式"), {}}
+            << Step{QStringLiteral("粗细"), QStringLiteral("粗细"), {}}
             << Step{QStringLiteral("背景颜色"), colourText(PanelBackground), {}}
             << Step{QStringLiteral("边框颜色"), colourText(Border), {}}
-            << Step{QStringLiteral("客服颜色"), colourText(TitleOne), {}} << Step{QStringLiteral("客服中心"), title(0), {}}
-            << Step{QStringLiteral("标题颜色"), colourText(TitleTwo), {}} << Step{QStringLiteral("标题二"), title(4), {}};
+            << Step{QStringLiteral("客服颜色"), colourText(TitleOne), {}}
+            << Step{QStringLiteral("客服中心"), title(0), {}}
+            << Step{QStringLiteral("标题颜色"), colourText(TitleTwo), {}}
+            << Step{QStringLiteral("标题二"), title(4), {}};
     for (const Heading &heading : headings)
         m.steps << Step{text(heading.colourMark), colourText(heading.textColour), {}}
                 << Step{text(heading.backgroundMark), colourText(heading.backgroundColour), {}}

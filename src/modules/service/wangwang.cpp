@@ -119,8 +119,7 @@ Module makeWangwang()
     // The template is whichever of the two the routing option put into its box.
     m.templateInBox = true;
 
-    m.groups = {Group{QStringLiteral("1. 选择在线状态图片风格")},
-                Group{QStringLiteral("2. 填写你的文字提示信息")},
+    m.groups = {Group{QStringLiteral("1. 选择在线状态图片风格")}, Group{QStringLiteral("2. 填写你的文字提示信息")},
                 Group{QStringLiteral("3. 如果是E客服主号，可选择亮灯是否需要分流")},
                 Group{QStringLiteral("4. 点击生成您所需的代码"),
                       {},
@@ -133,8 +132,8 @@ Module makeWangwang()
     const QString direct = resourceText(QStringLiteral("wangwang_direct.html"));
     const QString routed = resourceText(QStringLiteral("wangwang_routed.html"));
     m.fields << options(text7(0), {QStringLiteral("风格<一>"), QStringLiteral("风格<二>")},
-                        {QStringLiteral("Option1"), QStringLiteral("Option2")}, {QStringLiteral("1"), QStringLiteral("2")},
-                        QStringLiteral("1"), 0)
+                        {QStringLiteral("Option1"), QStringLiteral("Option2")},
+                        {QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("1"), 0)
              << line(QStringLiteral("Text2"), QStringLiteral("阿里旺旺帐号名："), QStringLiteral("岫云斋"), 1,
                      QStringLiteral("例如：岫云斋"))
              << line(QStringLiteral("Text4"), QStringLiteral("图片提示文案（可选）："),
@@ -142,8 +141,8 @@ Module makeWangwang()
              << options(text7(3), {QStringLiteral("分流"), QStringLiteral("不分流")},
                         {QStringLiteral("Option4"), QStringLiteral("Option3")}, {routed, direct}, direct, 2)
              << line(QStringLiteral("Text10"), {}, QStringLiteral("旺旺代码生成区"), 3)
-             << line(QStringLiteral("Text11"), {}, QStringLiteral("图片代码生成区"), 3)
-             << hiddenField(text7(1), direct) << hiddenField(text7(2), routed) << hiddenField(text7(4));
+             << line(QStringLiteral("Text11"), {}, QStringLiteral("图片代码生成区"), 3) << hiddenField(text7(1), direct)
+             << hiddenField(text7(2), routed) << hiddenField(text7(4));
 
     // The encoded account follows the box from its start text on, so the sample
     // account shown at start can be generated without touching the box.
