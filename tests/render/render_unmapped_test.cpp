@@ -78,7 +78,10 @@ void RenderUnmappedTest::rendersWithoutMappingAWindow()
     QProcess server;
     server.start(xvfb,
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                  QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                  QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  // Without it the server starts afresh whenever its last client leaves,
+                  // and a client that comes in meanwhile is turned away.
+                  QStringLiteral("-noreset")});
     QVERIFY(server.waitForStarted());
     auto stopServer = qScopeGuard([&] {
         server.terminate();
