@@ -160,6 +160,14 @@ TEST(Prices, CascadeRunsUntilAWriteChangesNothing)
          {"113", "118", "5.", "98", "98"}, {B::Bundle}, {B::Bundle, B::Saving}},
         {"a cleared bundle stays empty", {"", "118", "30", "98", "98"}, B::Bundle, {"", "118", "118", "98", "98"},
          {B::Saving}, {B::Saving, B::Bundle}},
+        // Beyond 15 digits each pass through the written form moves the
+        // numbers, and the saving and the bundle used to creep for 16 writes.
+        {"past 15 digits the typed saving stays", {"2", "15868615640779956", "99814981597444538", "0", "0"}, B::Saving,
+         {"-83946365956664600", "15868615640779956", "99814981597444538", "0", "0"}, {B::Bundle},
+         {B::Bundle, B::Saving}},
+        {"past 15 digits no box is written twice", {"1857566182116932", "0", "0", "1065712311741714", "0"}, B::Price1,
+         {"1857566182116930", "1065712311741710", "-791853870375222", "1065712311741714", "0"},
+         {B::Regular, B::Saving, B::Bundle}, {B::Bundle, B::Saving}},
         {"a sum too large to write stops the chain", {"88", "118", "30", QString(309, u'9'), QString(309, u'9')},
          B::Price1, {"88", "118", "30", QString(309, u'9'), QString(309, u'9')}, {}, {}},
     };
