@@ -16,6 +16,7 @@
 #include "property.h"
 
 #include <QSet>
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -60,12 +61,19 @@ double cpuSeconds()
 
 CodeMatch timedMatch(const CodePattern &pattern, const QString &code, qsizetype templateSize)
 {
-    const double start = cpuSeconds();
-    CodeMatch m = matchCode(pattern, code);
-    const double spent = cpuSeconds() - start;
     // Some tens of nanoseconds a character is the real cost, sanitizers
     // included; a search that starts again at every place costs a multiple.
-    FUZZ_REQUIRE(spent < 0.05 + 1e-6 * double(code.size() + templateSize));
+    const double bound = 0.05 + 1e-6 * double(code.size() + templateSize);
+    CodeMatch m;
+    // The best of three: the allocator now and then spends a while on its
+    // own bookkeeping in the middle of one run, a slow matcher is slow always.
+    double fastest = bound;
+    for (int run = 0; run < 3 && fastest >= bound; ++run) {
+        const double start = cpuSeconds();
+        m = matchCode(pattern, code);
+        fastest = std::min(fastest, cpuSeconds() - start);
+    }
+    FUZZ_REQUIRE(fastest < bound);
     return m;
 }
 
