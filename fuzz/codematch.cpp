@@ -59,11 +59,15 @@ double cpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-CodeMatch timedMatch(const CodePattern &pattern, const QString &code, qsizetype templateSize)
+CodeMatch timedMatch(const CodePattern &pattern, const QString &code)
 {
+    // The pattern, not the template: steps can make a short template long.
+    qsizetype patternSize = pattern.slots.size();
+    for (const QString &piece : pattern.pieces)
+        patternSize += piece.size();
     // Some tens of nanoseconds a character is the real cost, sanitizers
     // included; a search that starts again at every place costs a multiple.
-    const double bound = 0.05 + 1e-6 * double(code.size() + templateSize);
+    const double bound = 0.05 + 1e-6 * double(code.size() + patternSize);
     CodeMatch m;
     // The best of three: the allocator now and then spends a while on its
     // own bookkeeping in the middle of one run, a slow matcher is slow always.
@@ -176,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto &s : steps)
         generate.append({s.search, s.field.isEmpty() ? s.fixed : values.value(s.field)});
     if (const auto code = substitute(templateText, generate)) {
-        const CodeMatch m = timedMatch(pattern, *code, templateText.size());
+        const CodeMatch m = timedMatch(pattern, *code);
         checkReading(pattern, *code, m);
         bool separated = true;
         for (qsizetype i = 1; i + 1 < pattern.pieces.size(); ++i)
@@ -191,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Code from outside: any reading must be a true one, and quickly found.
     if (!unit.isEmpty()) {
         const QString code = unit.repeated(std::min<qsizetype>(repeat, MaxCode / unit.size() + 1));
-        checkReading(pattern, code, timedMatch(pattern, code, templateText.size()));
+        checkReading(pattern, code, timedMatch(pattern, code));
     }
     return 0;
 }
