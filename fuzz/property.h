@@ -2,6 +2,7 @@
 // What every fuzz target shares: its input as bytes, and a check that stops
 // the run on a broken property, so that libFuzzer keeps the input that broke it.
 #include <QByteArray>
+#include <QList>
 
 #include <cstdint>
 #include <cstdio>

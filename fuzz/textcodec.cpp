@@ -16,10 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool ascii = true;
     for (const char c : bytes)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    const auto body = lanqi::bytes2BSTR(bytes);
+    const QString body = lanqi::bytes2BSTR(bytes);
     if (ascii)
-        FUZZ_REQUIRE(body && *body == QString::fromLatin1(bytes));
-    if (body)
-        FUZZ_REQUIRE(body->size() <= bytes.size());
+        FUZZ_REQUIRE(body == QString::fromLatin1(bytes));
+    FUZZ_REQUIRE(body.size() <= bytes.size());
     return 0;
 }

@@ -10,11 +10,6 @@ namespace {
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-// Rules never feed back into themselves for long: each write either settles
-// the chain or makes it one box longer. The bound only guards against a
-// rounding ping-pong that the 15-digit form should never produce.
-constexpr int MaxWrites = 16;
-
 } // namespace
 
 double readPrice(const QString &text)
@@ -119,11 +114,15 @@ PriceCascade runPriceRules(PriceTexts &texts, PriceBox changed)
 {
     PriceCascade cascade;
     QList<PriceBox> handled{changed};
-    for (PriceBox box = changed; cascade.writes.size() < MaxWrites;) {
+    for (PriceBox box = changed;;) {
         const auto write = priceRule(texts, box);
         if (!write || priceText(texts, write->box) == write->text)
             break;
-        if (write->box == changed && formatPrice(readPrice(priceText(texts, changed))) == write->text)
+        // Back at a box the chain has been through. With exact sums the write
+        // would give that box the number it already reads; beyond 15 digits
+        // each round trip through the 15-digit form moves the saving and the
+        // bundle a step further, and they would creep on and on.
+        if (handled.contains(write->box))
             break;
         priceText(texts, write->box) = write->text;
         cascade.writes.append(*write);

@@ -54,9 +54,9 @@ struct PriceCascade {
 };
 
 // Handles a change of `changed` and every change it sets off, updating texts.
-// The chain stops, too, when it comes back to `changed` with the number that
-// box already reads: its text stays as typed, so "99." on the way to "99.5"
-// is not cut back to "99" under the user's fingers.
+// The chain stops, too, when it comes back to a box it has been through: the
+// changed box keeps its text as typed, so "99." on the way to "99.5" is not
+// cut back to "99" under the user's fingers, and no box is written twice.
 PriceCascade runPriceRules(PriceTexts &texts, PriceBox changed);
 
 // Puts a text into a box as typing or an import does: only a text that differs
