@@ -31,17 +31,7 @@ export QTWEBENGINE_CHROMIUM_FLAGS=${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu --
 CHROMIUM_FLAGS=(--headless --disable-gpu --no-sandbox --disable-background-networking --disable-extensions
                 --disable-sync --no-first-run --hide-scrollbars --mute-audio)
 
-# Sum of the resident memory of a process and all its descendants, in kB.
-tree_rss() {
-    local pids=$1 frontier=$1 next
-    while [ -n "$frontier" ]; do
-        # A process that has just ended has no tasks left to list.
-        next=$(for p in $frontier; do cat /proc/$p/task/*/children 2>/dev/null || true; done | tr '\n' ' ')
-        pids="$pids $next"
-        frontier=$next
-    done
-    for p in $pids; do awk '/^VmRSS/ {print $2}' /proc/$p/status 2>/dev/null || true; done | awk '{s += $1} END {print s + 0}'
-}
+. "$(dirname "$0")/common.sh"
 
 # run LABEL COMMAND...: one timed run; appends "seconds max_rss_kB tree_peak_kB" to $WORK/LABEL.
 run() {

@@ -66,15 +66,7 @@ open(sys.argv[2], 'wb').write(b'\r\n'.join(out))
 EOF
 }
 
-tree_rss() {
-    local pids=$1 frontier=$1 next
-    while [ -n "$frontier" ]; do
-        next=$(for p in $frontier; do cat /proc/$p/task/*/children 2>/dev/null || true; done | tr '\n' ' ')
-        pids="$pids $next"
-        frontier=$next
-    done
-    for p in $pids; do awk '/^VmRSS/ {print $2}' /proc/$p/status 2>/dev/null || true; done | awk '{s += $1} END {print s + 0}'
-}
+. "$(dirname "$0")/common.sh"
 
 # The page's own height decides the block's.
 data_file ""

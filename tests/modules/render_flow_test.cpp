@@ -6,6 +6,7 @@
 #include "framework/renderservice.h"
 #include "framework/shell.h"
 #include "render/render_window.h"
+#include "support/rendershell.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -25,24 +26,6 @@ using lanqi::test::Sandbox;
 using lanqi::test::ScriptedDialogs;
 
 namespace {
-
-class FakeShell : public Shell {
-public:
-    FakeShell()
-    {
-        signal.setText(QString::fromUtf16(RenderSignalDefault));
-        renderService().setSignalBox(&signal);
-    }
-    QWidget window;
-    QPlainTextEdit work;
-    QLineEdit signal;
-    QString exportPath;
-    QWidget *mainWindow() override { return &window; }
-    QPlainTextEdit *workBox() override { return &work; }
-    void armCleanupTimer() override { }
-    void setImportPath(const QString &) override { }
-    void setExportPath(const QString &path) override { exportPath = path; }
-};
 
 constexpr int RenderWaitMs = 120000;
 
@@ -74,7 +57,7 @@ private:
 
     std::unique_ptr<Sandbox> m_sandbox;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<FakeShell> m_shell;
+    std::unique_ptr<test::RenderShell> m_shell;
     ModulePage *m_desc = nullptr;
     ModulePage *m_chart = nullptr;
 };
@@ -86,7 +69,7 @@ void RenderFlowTest::init()
     QDir(WorkFolder::path()).removeRecursively();
     WorkFolder::ensure();
     m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_shell = std::make_unique<FakeShell>();
+    m_shell = std::make_unique<test::RenderShell>();
     auto *layout = new QVBoxLayout(&m_shell->window);
     m_chart = new ModulePage(*findModule(QStringLiteral("sizechart")));
     m_desc = new ModulePage(*findModule(QStringLiteral("desc1")));

@@ -6,6 +6,7 @@
 #include "render/render_settings.h"
 #include "render/render_window.h"
 #include "support/loopbackhttp.h"
+#include "support/rendershell.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -24,23 +25,6 @@ using lanqi::test::Sandbox;
 using lanqi::test::ScriptedDialogs;
 
 namespace {
-
-class FakeShell : public Shell {
-public:
-    FakeShell()
-    {
-        signal.setText(QString::fromUtf16(RenderSignalDefault));
-        renderService().setSignalBox(&signal);
-    }
-    QWidget window;
-    QPlainTextEdit work;
-    QLineEdit signal;
-    QWidget *mainWindow() override { return &window; }
-    QPlainTextEdit *workBox() override { return &work; }
-    void armCleanupTimer() override { }
-    void setImportPath(const QString &) override { }
-    void setExportPath(const QString &) override { }
-};
 
 const QString kBare = QStringLiteral("<style>BODY{ border:0px; overflow:hidden; }</style><body style='margin:0'>");
 
@@ -75,7 +59,7 @@ private:
 
     std::unique_ptr<Sandbox> m_sandbox;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
-    std::unique_ptr<FakeShell> m_shell;
+    std::unique_ptr<test::RenderShell> m_shell;
     QPushButton *m_button = nullptr;
     LoopbackHttp m_http;
 };
@@ -102,7 +86,7 @@ void RenderOutcomesTest::init()
     Settings::setText(keys::RenderLoadTimeout, QStringLiteral("20"));
     Settings::setText(keys::RenderMemoryBudget, QStringLiteral("256"));
     m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_shell = std::make_unique<FakeShell>();
+    m_shell = std::make_unique<test::RenderShell>();
     m_button = new QPushButton(QStringLiteral("生成图片"), &m_shell->window);
     renderService().addButton(m_button);
     setShell(m_shell.get());
