@@ -113,7 +113,7 @@ int runBatch(int argc, char *argv[], const QStringList &positional, const QStrin
     if (args.size() < 3)
         return fail(2, Usage);
     if (args.size() > 3)
-        return fail(2, QStringLiteral("多余的参数：%1").arg(args.mid(3).join(u' ')));
+        return failExtraArguments(args, 3);
     const QString id = args.at(1);
     int code = 0;
     const Module *m = knownModule(id, code);

@@ -80,7 +80,7 @@ int runNetCommand(const QStringList &positional)
 {
     const QString command = positional.value(0);
     if (positional.size() > 2)
-        return fail(2, QStringLiteral("多余的参数：%1").arg(positional.mid(2).join(u' ')));
+        return failExtraArguments(positional, 2);
     if (command == QLatin1String("smart-fill")) {
         if (positional.size() < 2)
             return fail(2, QStringLiteral("缺少宝贝地址。"));

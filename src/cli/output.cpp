@@ -17,6 +17,11 @@ int fail(int code, const QString &message)
     return code;
 }
 
+int failExtraArguments(const QStringList &args, qsizetype from)
+{
+    return fail(2, QStringLiteral("多余的参数：%1").arg(args.mid(from).join(u' ')));
+}
+
 const Module *knownModule(const QString &id, int &code)
 {
     const Module *m = findModule(id);

@@ -57,7 +57,7 @@ int runPackageCommand(const QStringList &positional, const QString &output)
         return fail(2, packing ? QStringLiteral("pack 需要模板文件：lanqi-cli pack TEMPLATE -o PACKAGE")
                                : QStringLiteral("unpack 需要模块包：lanqi-cli unpack PACKAGE -o TEMPLATE"));
     if (positional.size() > 2)
-        return fail(2, QStringLiteral("多余的参数：%1").arg(positional.mid(2).join(u' ')));
+        return failExtraArguments(positional, 2);
     if (output.isEmpty())
         return fail(2, QStringLiteral("%1 需要 -o FILE。").arg(command));
 

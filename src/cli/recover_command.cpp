@@ -18,7 +18,7 @@ int runRecover(const QStringList &positional, const QString &output)
     if (positional.size() < 3)
         return fail(2, QStringLiteral("用法：lanqi-cli recover ID CODEFILE -o DATAFILE"));
     if (positional.size() > 3)
-        return fail(2, QStringLiteral("多余的参数：%1").arg(positional.mid(3).join(u' ')));
+        return failExtraArguments(positional, 3);
     const QString id = positional.at(1);
     int code = 0;
     const Module *m = knownModule(id, code);

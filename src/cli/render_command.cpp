@@ -36,7 +36,7 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
     if (positional.size() < 2)
         return fail(2, QStringLiteral("缺少模块名。可渲染的模块：desc1、sizechart。"));
     if (positional.size() > 3)
-        return fail(2, QStringLiteral("多余的参数：%1").arg(positional.mid(3).join(u' ')));
+        return failExtraArguments(positional, 3);
     const QString id = positional.at(1);
     int code = 0;
     const Module *m = knownModule(id, code);

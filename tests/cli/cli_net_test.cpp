@@ -4,6 +4,7 @@
 #include "core/textcodec.h"
 #include "net/smartfill.h"
 #include "net/updatecheck.h"
+#include "support/clirun.h"
 #include "support/loopbackhttp.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,7 @@ using namespace lanqi;
 using test::LoopbackHttp;
 
 namespace {
-struct Run {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Run = lanqi::test::CliRun;
 } // namespace
 
 class CliNetTest : public QObject {
@@ -123,19 +120,7 @@ private:
     Run cli(QStringList args)
     {
         args << QStringLiteral("--settings") << settingsFile();
-        QProcess p;
-        QSignalSpy done(&p, &QProcess::finished);
-        p.start(QStringLiteral(LANQI_CLI), args);
-        Run r;
-        if (!done.wait(30000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.code = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return lanqi::test::cli(args, 30000);
     }
 
     std::unique_ptr<QTemporaryDir> dir;

@@ -1,6 +1,7 @@
 // lanqi-cli pack and unpack: DIY module packages made and opened from the
 // command line, with the key and marker word from the settings.
 #include "core/textcodec.h"
+#include "support/clirun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -9,11 +10,7 @@
 #include <QTest>
 
 namespace {
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
+using Run = lanqi::test::CliRun;
 
 class Cli {
 public:
@@ -21,11 +18,7 @@ public:
     Run operator()(QStringList args) const
     {
         args << QStringLiteral("--settings") << settings;
-        QProcess p;
-        p.start(QStringLiteral(LANQI_CLI), args);
-        p.waitForFinished(60000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return lanqi::test::cli(args);
     }
     QString path(const QString &name) const { return dir.filePath(name); }
     QString write(const QString &name, const QByteArray &bytes) const

@@ -4,6 +4,7 @@
 #include "core/datafile.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "support/clirun.h"
 #include "support/loopbackhttp.h"
 
 #include <QCoreApplication>
@@ -22,26 +23,8 @@ using lanqi::test::LoopbackHttp;
 
 namespace {
 
-struct Run {
-    int code = -1;
-    QString err;
-    qint64 ms = 0;
-};
-
-// Waits with the event loop running, so the loopback server can answer.
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    QElapsedTimer clock;
-    clock.start();
-    p.start(QStringLiteral(LANQI_CLI), args);
-    if (!p.waitForStarted())
-        return {};
-    while (p.state() != QProcess::NotRunning && clock.elapsed() < 240000)
-        QTest::qWait(50);
-    p.waitForFinished(1000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError()), clock.elapsed()};
-}
+using Run = lanqi::test::CliRun;
+using lanqi::test::cli;
 
 } // namespace
 

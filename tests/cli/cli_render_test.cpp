@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 
+#include "support/clirun.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
@@ -56,25 +57,8 @@ private:
     QTcpServer m_server;
 };
 
-struct Run {
-    int code = -1;
-    QString err;
-};
-
-// Waits with the event loop running, so the style server can answer.
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(LANQI_CLI), args);
-    if (!p.waitForStarted())
-        return {};
-    QElapsedTimer clock;
-    clock.start();
-    while (p.state() != QProcess::NotRunning && clock.elapsed() < 240000)
-        QTest::qWait(50);
-    p.waitForFinished(1000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = lanqi::test::CliRun;
+using lanqi::test::cli;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // addresses, boxes set on the command line, the configured hosts, and the
 // service panel from a data file.
 #include "core/datafile.h"
+#include "support/clirun.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -9,19 +10,8 @@
 #include <QTest>
 
 namespace {
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(LANQI_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = lanqi::test::CliRun;
+using lanqi::test::cli;
 
 const QString Encoded = QStringLiteral("%E5%B2%AB%E4%BA%91%E6%96%8B");
 } // namespace

@@ -2,6 +2,7 @@
 // caption, set as typing would, after any data file; names and values a
 // module refuses.
 #include "core/datafile.h"
+#include "support/clirun.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -9,19 +10,8 @@
 #include <QTest>
 
 namespace {
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(LANQI_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = lanqi::test::CliRun;
+using lanqi::test::cli;
 
 QStringList sets(const QStringList &assignments)
 {

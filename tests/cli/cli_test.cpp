@@ -5,6 +5,7 @@
 #include "core/textcodec.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "support/clirun.h"
 #include "support/fullfs.h"
 
 #include <QCoreApplication>
@@ -16,19 +17,8 @@
 #include <QTest>
 
 namespace {
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(LANQI_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = lanqi::test::CliRun;
+using lanqi::test::cli;
 } // namespace
 
 class CliTest : public QObject {
