@@ -1,8 +1,6 @@
 #include "cli/batch_command.h"
+
 #include "cli/output.h"
-
-#include "core/savefile.h"
-
 #include "cli/render_command.h"
 #include "core/datafile.h"
 #include "core/workfolder.h"
@@ -11,6 +9,7 @@
 #include "engine/registry.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
+#include "render/image_files.h"
 #include "render/render_window.h"
 
 #include <QApplication>
@@ -18,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -63,15 +61,6 @@ private:
     QElapsedTimer m_clock;
 };
 
-bool writeJpeg(const QImage &picture, const QString &path, int quality)
-{
-    return saveFile(path, [&](QIODevice &device) {
-        QImageWriter writer(&device, "jpeg");
-        writer.setQuality(quality);
-        return writer.write(picture);
-    });
-}
-
 // The row's picture through the one render window of the run: its render page
 // goes to the preview file, as for "生成图片", and the capture to the JPEG.
 void renderRow(const Module &m, RenderWindow &window, BatchRow &row, const QString &folder, int quality)
@@ -97,7 +86,7 @@ void renderRow(const Module &m, RenderWindow &window, BatchRow &row, const QStri
     if (window.loadTimedOut())
         row.warnings << unloadedAddressesMessage(window.unloadedAddresses());
     const QString jpg = QDir(folder).filePath(batchFileName(m, row.number, QStringLiteral("jpg")));
-    if (!writeJpeg(picture, jpg, quality))
+    if (!saveJpg(picture, jpg, quality))
         row.error = QStringLiteral("无法写入文件：%1").arg(jpg);
 }
 
