@@ -24,13 +24,16 @@ struct InnerControl {
     QString name;
     int outer;
     QString selectCaption; // empty: no select page
+    // Selecting a tab closes the preview window of the other modules of the
+    // control (the two description pages each preview in a window of its own).
+    bool closesOtherPreviews = false;
 };
 
 const QList<InnerControl> &innerControls()
 {
     static const QList<InnerControl> table = {
         {QStringLiteral("SSTab2"), 1, QStringLiteral("样式选择")},
-        {QStringLiteral("SSTab15"), 3, {}},
+        {QStringLiteral("SSTab15"), 3, {}, true},
         {QStringLiteral("SSTab14"), 4, {}},
         {QStringLiteral("SSTab13"), 5, QStringLiteral("模块选择")},
         {QStringLiteral("SSTab4"), 6, QStringLiteral("模块选择")},
@@ -175,6 +178,7 @@ QWidget *Catalogue::buildInner(const QString &name, int outer)
 {
     auto *tabs = new QTabWidget;
     tabs->setObjectName(name);
+    m_inners.insert(name, tabs);
     const InnerControl *control = innerControl(name);
     if (!control->selectCaption.isEmpty())
         tabs->addTab(selectPage(name), control->selectCaption);
@@ -223,7 +227,7 @@ void Catalogue::openEntry(int i)
     for (const Module *m : allModules()) {
         if (m->placement.selectEntry != i)
             continue;
-        if (auto *tabs = m_main->findChild<QTabWidget *>(m->placement.inner))
+        if (QTabWidget *tabs = m_inners.value(m->placement.inner))
             tabs->setCurrentIndex(tabs->indexOf(m_holders.value(m->id)));
         return;
     }
@@ -237,7 +241,7 @@ void Catalogue::onMainTab(int index)
     // Every page with a select page shows it again when visited.
     for (const auto &inner : innerControls())
         if (!inner.selectCaption.isEmpty())
-            if (auto *tabs = m_main->findChild<QTabWidget *>(inner.name))
+            if (QTabWidget *tabs = m_inners.value(inner.name))
                 tabs->setCurrentIndex(0);
     QWidget *shown = m_main->widget(index);
     if (auto *tabs = qobject_cast<QTabWidget *>(shown))
@@ -247,21 +251,27 @@ void Catalogue::onMainTab(int index)
 
 void Catalogue::onInnerTab(QTabWidget *inner, int index)
 {
-    ensureBuilt(inner->widget(index));
-    const QString name = inner->objectName();
-    if (name == QLatin1String("SSTab15")) {
-        closePreviewWindow(index == 0 ? PreviewWindowKind::Form3 : PreviewWindowKind::Form7);
+    QWidget *shown = ensureBuilt(inner->widget(index));
+    const InnerControl *control = innerControl(inner->objectName());
+    if (!control)
+        return;
+    if (control->closesOtherPreviews) {
+        if (auto *p = qobject_cast<ModulePage *>(shown)) {
+            const PreviewWindowKind own = p->module().previewWindow;
+            for (const auto kind : {PreviewWindowKind::Form3, PreviewWindowKind::Form7})
+                if (kind != own)
+                    closePreviewWindow(kind);
+        }
         return;
     }
-    const InnerControl *control = innerControl(name);
-    if (!control || control->selectCaption.isEmpty())
+    if (control->selectCaption.isEmpty())
         return;
     if (index <= 0) {
         closePreviewWindows();
         return;
     }
     // A module tab of a page with a select page previews its module at once.
-    if (auto *p = qobject_cast<ModulePage *>(ensureBuilt(inner->widget(index)))) {
+    if (auto *p = qobject_cast<ModulePage *>(shown)) {
         for (const auto &b : p->module().buttons)
             if (b.action == Action::Preview) {
                 p->runAction(b.index);

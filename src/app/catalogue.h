@@ -47,8 +47,9 @@ private:
     QWidget *m_window;
     QTabWidget *m_main;
     QList<PageEntry> m_pages;
-    QHash<QWidget *, Slot> m_slots;      // by holder
-    QHash<QString, QWidget *> m_holders; // by id
+    QHash<QWidget *, Slot> m_slots;        // by holder
+    QHash<QString, QWidget *> m_holders;   // by id
+    QHash<QString, QTabWidget *> m_inners; // inner tab controls by name
 };
 
 } // namespace lanqi

@@ -68,22 +68,6 @@ Parsed parse(const QStringList &args)
     return p;
 }
 
-// The module's values: its defaults, or a data file read as "导入" reads it.
-int loadValues(const Module &m, const QString &file, Values &values)
-{
-    values = defaultValues(m);
-    if (file.isEmpty())
-        return 0;
-    if (!QFileInfo(file).isFile())
-        return fail(2, QStringLiteral("找不到文件：%1").arg(file));
-    switch (importFile(m, values, file)) {
-    case ImportStatus::Ok: return 0;
-    case ImportStatus::Refused: return fail(1, m.refusal);
-    case ImportStatus::Unreadable: break;
-    }
-    return fail(2, QStringLiteral("无法读取文件：%1").arg(file));
-}
-
 const Module *moduleArg(const Parsed &p, int &code)
 {
     if (p.positional.size() < 2) {
@@ -197,13 +181,17 @@ int run(int argc, char *argv[], const QStringList &args)
         put(stdout, templateText(*m, defaultValues(*m)));
         return 0;
     }
-    QString setError;
+    FormModel form(*m);
     if (command == QLatin1String("export")) {
         if (p.output.isEmpty())
             return fail(2, QStringLiteral("export 需要 -o FILE。"));
-        Values values = defaultValues(*m);
-        if (int rc = setFields(*m, values, p.sets, &setError))
-            return fail(rc, setError);
+        // The start values and --set only: a data file needs no template.
+        QString error;
+        if (int rc = setFields(form, p.sets, &error))
+            return fail(rc, error);
+        if (int rc = tellNotices(*m, form.takeNotices()))
+            return rc;
+        const Values &values = form.values();
         // A box with a line break would make a file its own module refuses.
         const QStringList broken = boxesWithLineBreaks(*m, values);
         if (!broken.isEmpty()) {
@@ -218,13 +206,9 @@ int run(int argc, char *argv[], const QStringList &args)
         return 0;
     }
 
-    Values values;
-    if (int rc = loadValues(*m, p.positional.value(2), values))
+    if (int rc = fillForm(form, p.positional.value(2), p.package, p.sets))
         return rc;
-    if (int rc = applyPackageOption(*m, p.package, values))
-        return rc;
-    if (int rc = setFields(*m, values, p.sets, &setError))
-        return fail(rc, setError);
+    const Values &values = form.values();
     const Outcome out = command == QLatin1String("generate") ? generateCode(*m, values) : previewPage(*m, values);
     if (!out.ok())
         return fail(isCodeTooLarge(out) ? 2 : 1, out.error);

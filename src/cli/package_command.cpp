@@ -3,7 +3,7 @@
 
 #include "crypto/authoring.h"
 #include "crypto/package.h"
-#include "modules/other/diy.h"
+#include "engine/engine.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,16 +79,16 @@ int runPackageCommand(const QStringList &positional, const QString &output)
     return writeOutput(output, r.plain);
 }
 
-int applyPackageOption(const Module &module, const QString &package, Values &values)
+int applyPackageOption(FormModel &form, const QString &package)
 {
-    const bool needsPackage = module.id == QString::fromUtf16(diy::ModuleId);
-    if (!needsPackage) {
+    const Module &module = form.module();
+    if (!module.fromPackage()) {
         if (!package.isEmpty())
-            return fail(2, QStringLiteral("只有 diy 模块使用 --package。"));
+            return fail(2, QStringLiteral("模块 %1 的模板不来自模块包，不用 --package。").arg(module.id));
         return 0;
     }
     if (package.isEmpty())
-        return fail(2, QStringLiteral("diy 模块的模板来自模块包：请用 --package FILE 指定模块包。"));
+        return fail(2, QStringLiteral("%1 模块的模板来自模块包：请用 --package FILE 指定模块包。").arg(module.id));
     int code = 0;
     const auto bytes = readInput(package, code);
     if (!bytes)
@@ -96,7 +96,7 @@ int applyPackageOption(const Module &module, const QString &package, Values &val
     const diy::ReadResult r = diy::readPackage(*bytes);
     if (!r.ok())
         return fail(1, diy::refusalNotice(r.status).text);
-    diy::applyPackage(module, values, r.package);
+    applyPackageTexts(form, r.package.header, r.package.templateText);
     return 0;
 }
 

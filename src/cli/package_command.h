@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/module.h"
+#include "engine/formmodel.h"
 
 #include <QStringList>
 
@@ -9,10 +9,10 @@ namespace lanqi::cli {
 // the command. The key and marker word come from the settings.
 int runPackageCommand(const QStringList &positional, const QString &output);
 
-// generate and preview with --package PKG: the DIY page's template comes from a
-// package, read into the values as "模块选择" loads it. 0, or an exit code after
-// its message (the DIY page without a package, a package for another module,
-// a package refused).
-int applyPackageOption(const Module &module, const QString &package, Values &values);
+// --package PKG, for a module whose template comes from a module package: the
+// package is read into the form as the page loads it. 0, or an exit code after
+// its message (such a module without a package, a package for a module that
+// takes none, a package refused).
+int applyPackageOption(FormModel &form, const QString &package);
 
 } // namespace lanqi::cli

@@ -1,5 +1,6 @@
 #include "cli/recover_command.h"
 #include "cli/output.h"
+#include "cli/set_fields.h"
 
 #include "core/datafile.h"
 #include "core/textcodec.h"
@@ -38,6 +39,8 @@ int runRecover(const QStringList &positional, const QString &output)
     const Recovery r = recover(*m, decodeTextFile(in.readAll()));
     if (!r.ok())
         return fail(1, r.error);
+    if (int rc = tellNotices(*m, r.notices))
+        return rc;
     const QStringList lines = exportLines(*m, r.values);
     for (qsizetype k = 0; k < lines.size(); ++k)
         if (lines.at(k).contains(u'\r') || lines.at(k).contains(u'\n'))

@@ -1,5 +1,6 @@
 #include "cli/render_command.h"
 #include "cli/output.h"
+#include "cli/set_fields.h"
 
 #include "core/datafile.h"
 #include "core/workfolder.h"
@@ -54,17 +55,10 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
             return fail(2, QStringLiteral("--quality 需要 0 到 100 之间的整数：%1").arg(quality));
     }
 
-    Values values = defaultValues(*m);
-    const QString file = positional.value(2);
-    if (!file.isEmpty()) {
-        if (!QFileInfo(file).isFile())
-            return fail(2, QStringLiteral("找不到文件：%1").arg(file));
-        switch (importFile(*m, values, file)) {
-        case ImportStatus::Ok: break;
-        case ImportStatus::Refused: return fail(1, m->refusal);
-        case ImportStatus::Unreadable: return fail(2, QStringLiteral("无法读取文件：%1").arg(file));
-        }
-    }
+    FormModel form(*m);
+    if (int rc = fillForm(form, positional.value(2), {}, {}))
+        return rc;
+    const Values values = form.values();
 
     chooseHeadlessPlatform();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

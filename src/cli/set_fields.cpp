@@ -1,6 +1,10 @@
 #include "cli/set_fields.h"
+#include "cli/output.h"
 
+#include "cli/package_command.h"
 #include "engine/engine.h"
+
+#include <QFileInfo>
 
 namespace lanqi::cli {
 
@@ -49,8 +53,9 @@ QStringList boxesNamed(const Module &m, const QString &key)
 
 } // namespace
 
-int setFields(const Module &module, Values &values, const QStringList &assignments, QString *error)
+int setFields(FormModel &form, const QStringList &assignments, QString *error)
 {
+    const Module &module = form.module();
     for (const auto &a : assignments) {
         const qsizetype eq = a.indexOf(u'=');
         if (eq <= 0) {
@@ -80,9 +85,46 @@ int setFields(const Module &module, Values &values, const QStringList &assignmen
                 return 1;
             }
         }
-        setValue(module, values, name, value);
+        form.setText(name, value);
     }
     return 0;
+}
+
+int loadDataFile(FormModel &form, const QString &file)
+{
+    if (file.isEmpty())
+        return 0;
+    if (!QFileInfo(file).isFile())
+        return fail(2, QStringLiteral("找不到文件：%1").arg(file));
+    switch (importFile(form, file)) {
+    case ImportStatus::Ok: return 0;
+    case ImportStatus::Refused: return fail(1, form.module().refusal);
+    case ImportStatus::Unreadable: break;
+    }
+    return fail(2, QStringLiteral("无法读取文件：%1").arg(file));
+}
+
+int tellNotices(const Module &module, const QList<Notice> &notices)
+{
+    int code = 0;
+    for (const Notice &n : notices) {
+        put(stderr, QStringLiteral("“%1”：%2\n").arg(boxCaption(module, n.box), n.text));
+        if (n.refused)
+            code = 1;
+    }
+    return code;
+}
+
+int fillForm(FormModel &form, const QString &dataFile, const QString &package, const QStringList &sets)
+{
+    if (int rc = loadDataFile(form, dataFile))
+        return rc;
+    if (int rc = applyPackageOption(form, package))
+        return rc;
+    QString error;
+    if (int rc = setFields(form, sets, &error))
+        return fail(rc, error);
+    return tellNotices(form.module(), form.takeNotices());
 }
 
 } // namespace lanqi::cli

@@ -163,12 +163,12 @@ BatchRow generateRow(const Module &module, const BatchTable &table, qsizetype in
     const BatchTable::Row &source = table.rows.at(index);
     BatchRow row;
     row.number = source.number;
-    row.values = defaultValues(module);
     for (qsizetype c = table.boxes.size(); c < source.cells.size(); ++c)
         if (!source.cells.at(c).trimmed().isEmpty()) {
             row.error = QStringLiteral("这一行的单元格比列名多。");
             return row;
         }
+    FormModel form(module);
     for (qsizetype c = 0; c < table.boxes.size(); ++c) {
         const QString &box = table.boxes.at(c);
         if (box.isEmpty())
@@ -177,8 +177,16 @@ BatchRow generateRow(const Module &module, const BatchTable &table, qsizetype in
         const QString text = cellText(module, box, source.cells.value(c), row);
         if (!row.ok())
             return row;
-        setValue(module, row.values, box, text);
+        form.setText(box, text);
+        // A cell the form would not take (an address that is none) fails the
+        // row as the window would have refused it.
+        if (const QList<Notice> told = form.takeNotices(); !told.isEmpty()) {
+            row.values = form.values();
+            row.error = describeField(module, told.first().box) + told.first().text;
+            return row;
+        }
     }
+    row.values = form.values();
     const Outcome code = generateCode(module, row.values);
     if (!code.ok()) {
         row.error = code.error;

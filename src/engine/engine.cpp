@@ -109,51 +109,6 @@ QString colourBoxText(const Field &colour, qint32 number)
     return text;
 }
 
-namespace {
-
-void applyDerived(const Module &module, Values &values, const QString &changed)
-{
-    for (const auto &d : module.derived)
-        if (d.source == changed)
-            setValue(module, values, d.target, d.rule(values.value(d.source)));
-}
-
-} // namespace
-
-Values defaultValues(const Module &module)
-{
-    Values values;
-    for (const auto &f : module.fields) {
-        values.insert(f.name, f.defaultText);
-        if (f.kind == FieldKind::Colour) {
-            QString hex = f.hexDefault.value_or(QString());
-            if (!f.hexDefault)
-                if (auto n = colourNumberFromText(f.defaultText))
-                    hex = colourBoxText(f, *n);
-            values.insert(f.hexName, hex);
-        }
-    }
-    if (!module.templateBox.isEmpty() && !values.contains(module.templateBox))
-        values.insert(module.templateBox, templateText(module, values));
-    for (const auto &d : module.derived)
-        values.insert(d.target, d.rule(values.value(d.source)));
-    return values;
-}
-
-void setValue(const Module &module, Values &values, const QString &name, const QString &text)
-{
-    const Field *f = module.field(name);
-    const QString value = f && f->normalise && f->name == name ? f->normalise(text) : text;
-    const bool changed = values.value(name) != value;
-    values.insert(name, value);
-    if (f && f->kind == FieldKind::Colour && f->name == name)
-        if (auto n = colourNumberFromText(value))
-            values.insert(f->hexName, colourBoxText(*f, *n));
-    applyDerived(module, values, name);
-    if (changed && module.follow)
-        module.follow(values, name);
-}
-
 std::optional<Outcome> unmetRequirement(const Module &module, const Values &values)
 {
     for (const auto &r : module.requirements) {
@@ -291,14 +246,16 @@ bool linesAccepted(const Module &module, const QStringList &lines)
     return true;
 }
 
-bool importLines(const Module &module, Values &values, const QStringList &lines)
+bool importLines(FormModel &form, const QStringList &lines)
 {
+    const Module &module = form.module();
     if (lines.size() != module.lines.size() || !linesAccepted(module, lines))
         return false;
     for (const auto &name : module.clearOnImport)
-        setValue(module, values, name, QString());
+        form.setText(name, QString());
+    // Line by line, in file order, so each box's reactions run as typing would.
     for (qsizetype k = 0; k < lines.size(); ++k)
-        setValue(module, values, module.lines.at(k), lines.at(k));
+        form.setText(module.lines.at(k), lines.at(k));
     return true;
 }
 
@@ -320,13 +277,27 @@ ImportStatus readImportLines(const Module &module, const QString &path, QStringL
     return ImportStatus::Ok;
 }
 
-ImportStatus importFile(const Module &module, Values &values, const QString &path)
+ImportStatus importFile(FormModel &form, const QString &path)
 {
     QStringList lines;
-    const ImportStatus status = readImportLines(module, path, lines);
+    const ImportStatus status = readImportLines(form.module(), path, lines);
     if (status == ImportStatus::Ok)
-        importLines(module, values, lines);
+        importLines(form, lines);
     return status;
+}
+
+void applyPackageTexts(FormModel &form, const QStringList &header, const QString &templateText)
+{
+    const Module &module = form.module();
+    // Emptying runs every rule with the empty text; the first header line
+    // (the package's line count) drives none and is only replaced.
+    for (qsizetype line = 1; line < module.packageHeader.size(); ++line)
+        form.setText(module.packageHeader.at(line), QString());
+    form.setText(module.templateBox, QString());
+    // A line no rule knows leaves its fields in the state the empty text gave.
+    for (qsizetype line = 0; line < module.packageHeader.size(); ++line)
+        form.setText(module.packageHeader.at(line), header.value(line));
+    form.setText(module.templateBox, templateText);
 }
 
 } // namespace lanqi

@@ -1,6 +1,7 @@
 #pragma once
 // The generator scheme shared by every module, free of widgets so that the
 // program and the command line run the very same code.
+#include "engine/formmodel.h"
 #include "engine/module.h"
 
 #include <optional>
@@ -20,16 +21,6 @@ inline constexpr const char16_t *SkeletonMarker = u"你好";
 
 // What the second box of a colour pair holds for a colour number.
 QString colourBoxText(const Field &colour, qint32 number);
-
-// The module's defaults: every box, colour #RRGGBB boxes and derived boxes
-// included.
-Values defaultValues(const Module &module);
-
-// Sets a box's text as typing would: the box's own clean-up runs, a decimal
-// colour box brings its #RRGGBB box along when the text is a usable colour
-// number, and boxes derived from it follow, and so do the module's following
-// boxes when the text changed.
-void setValue(const Module &module, Values &values, const QString &name, const QString &text);
 
 // The first requirement the values do not meet, as an outcome that stopped.
 std::optional<Outcome> unmetRequirement(const Module &module, const Values &values);
@@ -58,15 +49,21 @@ QString bareLabel(QString label);
 QString boxCaption(const Module &module, const QString &name);
 // Whether every box takes its line of a data file (Field::accepts).
 bool linesAccepted(const Module &module, const QStringList &lines);
-// Reads the lines of a data file into the values; false (and nothing changed)
+// Reads the lines of a data file into the form, each box set as typing would
+// set it (the boxes emptied on import first); false (and nothing changed)
 // unless the line count is the module's own and every box accepts its line.
-bool importLines(const Module &module, Values &values, const QStringList &lines);
+bool importLines(FormModel &form, const QStringList &lines);
 
 enum class ImportStatus { Ok, Unreadable, Refused };
-ImportStatus importFile(const Module &module, Values &values, const QString &path);
-// The lines of a data file as read, for a page that sets its boxes one by one;
-// Ok only when the line count is the module's own.
+ImportStatus importFile(FormModel &form, const QString &path);
+// The lines of a data file as read; Ok only when the line count is the
+// module's own and every box accepts its line.
 ImportStatus readImportLines(const Module &module, const QString &path, QStringList &lines);
+
+// A module package's header lines and template put into the form, from a
+// clean start: the header boxes are emptied first, so every rule they drive
+// runs from the hidden and disabled state.
+void applyPackageTexts(FormModel &form, const QStringList &header, const QString &templateText);
 
 // The scheme's buttons in the given order, indices from 0.
 QList<Button> standardButtons(const QList<ActionSlot> &slots);

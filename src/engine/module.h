@@ -16,8 +16,6 @@
 
 namespace lanqi {
 
-class ModulePage;
-
 using Values = QHash<QString, QString>;
 
 enum class FieldKind {
@@ -69,6 +67,8 @@ struct Field {
     QString widgetName;
     QStringList optionNames;
     bool editable = false; // an editable list: typed text is not used
+    // No option shows chosen at start, whatever the start value stands for.
+    bool unchosenAtStart = false;
 
     // Single-line boxes. No length limit unless the descriptor sets one.
     int maxLength = 0;
@@ -120,9 +120,8 @@ struct Button {
     QString caption;
     Action action = Action::Custom;
     bool enabledAtStart = true;
-    QString objectName;                    // empty: "<buttonArray>(<index>)"
-    std::function<void(ModulePage &)> run; // Custom actions
-    bool inRow = true;                     // false: placed by the field or group that names it
+    QString objectName; // empty: "<buttonArray>(<index>)"
+    bool inRow = true;  // false: placed by the field or group that names it
     // Copy buttons: the box they copy (empty: the code box) and their message
     // (empty: the module's copiedMessage).
     QString copyBox;
@@ -241,6 +240,10 @@ struct Module {
     // The template is the text of templateBox, set while the program runs (a
     // loaded package, or a template a choice selects).
     bool templateInBox = false;
+    // The template comes from a module package the user loads: the package's
+    // header lines go into these boxes, in order, and its template into the
+    // template box. Empty: no package.
+    QStringList packageHeader;
     Placement placement;
 
     QString templateBox; // hidden box holding the template
@@ -297,12 +300,11 @@ struct Module {
     std::function<QString(const QString &)> finishCode;
     // The page a "生成图片" button renders to a picture; null: no picture.
     std::function<Outcome(const Module &, const Values &)> renderPage;
-    // Runs once after the page is built (extra widgets, reactions).
-    std::function<void(ModulePage &)> setup;
 
     int lineCount() const { return int(lines.size()); }
     bool hasDataFile() const { return !lines.isEmpty(); }
     bool previewsOnTab() const { return !tabPreview.browser.isEmpty(); }
+    bool fromPackage() const { return !packageHeader.isEmpty(); }
     const Field *field(const QString &name) const;
     const Button *button(int index) const;
     QString buttonName(int index) const;

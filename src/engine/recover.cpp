@@ -155,10 +155,20 @@ CodePattern recoveryPattern(const Module &module, const Values &values)
     return pattern;
 }
 
-Recovery recover(const Module &module, const QString &code, const Values &start)
+Recovery recover(const Module &module, const QString &code) { return recover(FormModel(module), code); }
+
+Recovery recover(const FormModel &start, const QString &code)
 {
+    const Module &module = start.module();
     Recovery r;
-    r.values = start.isEmpty() ? defaultValues(module) : start;
+    r.values = start.values();
+    // The boxes are set on a copy of the form, each as typing would set it.
+    FormModel form(module);
+    form.setState(start.state());
+    auto set = [&](const QString &name, const QString &text) {
+        form.setText(name, text);
+        r.recovered.append(name);
+    };
 
     // The form as it stands first; if that does not read the code, every
     // setting of the boxes that shape the template, which must give exactly
@@ -212,10 +222,8 @@ Recovery recover(const Module &module, const QString &code, const Values &start)
         return r;
     }
     for (const auto &[name, texts] : shaping)
-        if (shaped.value(name) != r.values.value(name)) {
-            setValue(module, r.values, name, shaped.value(name));
-            r.recovered.append(name);
-        }
+        if (shaped.value(name) != r.values.value(name))
+            set(name, shaped.value(name));
 
     QStringList carried;
     for (const auto &s : module.steps)
@@ -235,21 +243,18 @@ Recovery recover(const Module &module, const QString &code, const Values &start)
             continue;
         }
         for (const auto &d : module.derived)
-            if (d.target == name && d.inverse && !carried.contains(d.source)) {
-                setValue(module, r.values, d.source, d.inverse(text));
-                r.recovered.append(d.source);
-            }
-        setValue(module, r.values, name, text);
-        r.recovered.append(name);
+            if (d.target == name && d.inverse && !carried.contains(d.source))
+                set(d.source, d.inverse(text));
+        set(name, text);
     }
     for (const auto &[f, text] : hexes) {
-        if (const auto n = colourFromHex(hexInside(*f, text))) {
-            setValue(module, r.values, f->name, QString::number(*n));
-            r.recovered.append(f->name);
-        }
-        r.values.insert(f->hexName, text);
-        r.recovered.append(f->hexName);
+        if (const auto n = colourFromHex(hexInside(*f, text)))
+            set(f->name, QString::number(*n));
+        set(f->hexName, text);
     }
+    r.values = form.values();
+    r.state = form.state();
+    r.notices = form.takeNotices();
     return r;
 }
 

@@ -2,7 +2,7 @@
 // Getting a module's inputs back from code it generated: the module's
 // substitution run backwards over its template.
 #include "core/codematch.h"
-#include "engine/module.h"
+#include "engine/formmodel.h"
 
 #include <QStringList>
 
@@ -16,18 +16,23 @@ struct Recovery {
     // box's reaction runs as typing would: a colour's decimal box before its
     // #RRGGBB box.
     QStringList recovered;
+    // The whole form after the boxes were set, for a page to take at once.
+    FormState state;
     QString error; // why nothing was recovered
+    // What setting the boxes raised (a text a box refused).
+    QList<Notice> notices;
     bool ok() const { return error.isEmpty(); }
 };
 
 // Matches the code against the module's template. Fails, changing nothing,
 // where the code does not follow the template (the message says where it
 // stopped) or can be read more than one way (the message names the fields).
-// Starts from the given values (a form as it stands; empty: the defaults).
-// Boxes that shape the template itself (a choice of template, a position a
-// search text ends in) are tried in every setting they offer until one reads
-// the code.
-Recovery recover(const Module &module, const QString &code, const Values &start = {});
+// Starts from a form as it stands (a fresh form: the defaults) and leaves it
+// as it was. Boxes that shape the template itself (a choice of template, a
+// position a search text ends in) are tried in every setting they offer until
+// one reads the code.
+Recovery recover(const FormModel &start, const QString &code);
+Recovery recover(const Module &module, const QString &code);
 
 // The pattern a module's code is read by, for the given values of the boxes
 // that shape it.

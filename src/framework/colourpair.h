@@ -1,11 +1,8 @@
 #pragma once
-// A colour input: a hidden decimal box (Windows colour number), a hidden
-// #RRGGBB box and a visible swatch that opens the colour chooser.
+// The visible part of a colour input: a swatch showing the colour, which opens
+// the colour chooser when clicked. Its decimal box and #RRGGBB box are boxes of
+// the form model; the page binder ties the three together.
 #include <QLabel>
-
-#include <functional>
-
-class QLineEdit;
 
 namespace lanqi {
 
@@ -20,13 +17,5 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
-
-// Wires the three controls: a change of the decimal box updates the swatch and
-// the second box (hexText of the number, #RRGGBB or a declaration around it);
-// a swatch click runs the chooser, writes the decimal box and then runs
-// afterPick. A decimal text that is not a usable colour number leaves both as
-// they were.
-void bindColourPair(QLineEdit *decimal, QLineEdit *hex, Swatch *swatch, std::function<QString(qint32)> hexText,
-                    std::function<void()> afterPick = {});
 
 } // namespace lanqi

@@ -8,8 +8,10 @@
 #include "engine/engine.h"
 #include "engine/recover.h"
 #include "framework/batchdialog.h"
-#include "framework/boxes.h"
+#include "framework/colourpair.h"
 #include "framework/dialogs.h"
+#include "framework/pagebinder.h"
+#include "framework/pagehooks.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
 #include "framework/shell.h"
@@ -18,10 +20,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QWebEngineView>
 
 #include <limits>
@@ -31,28 +35,31 @@ namespace lanqi {
 ModulePage::ModulePage(const Module &module, QWidget *parent)
     : QWidget(parent)
     , m_module(module)
+    , m_hooks(pageHooks(module.id))
+    , m_model(new FormModel(module, this))
+    , m_binder(new PageBinder(*m_model, this))
 {
+    connect(m_binder, &PageBinder::edited, this, &ModulePage::boxEdited);
     build();
-    if (module.setup)
-        module.setup(*this);
+    if (m_hooks && m_hooks->setup)
+        m_hooks->setup(*this);
 }
+
+// The binder goes first: the widgets it watches may still signal while they go.
+ModulePage::~ModulePage() { delete m_binder; }
 
 QString ModulePage::text(const QString &name) const
 {
-    QWidget *w = m_boxes.value(name);
-    if (auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
+    if (m_model->hasBox(name))
+        return m_model->text(name);
+    // The page's own work boxes and the code box.
     if (auto exact = m_exact.constFind(name); exact != m_exact.cend())
         return *exact;
-    if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
-        QString text = e->toPlainText();
-        // A line break typed into a multi-line field is CR LF, as the data
-        // file writes it: such a field is written over several lines, and the
-        // file is then refused on import rather than read into wrong fields.
-        if (const Field *f = m_module.field(name); f && f->kind == FieldKind::MultiLine)
-            text.replace(u'\n', QStringLiteral("\r\n"));
-        return text;
-    }
+    QWidget *w = name == m_module.codeBox ? m_code : m_boxes.value(name);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    if (auto *e = qobject_cast<QPlainTextEdit *>(w))
+        return e->toPlainText();
     if (auto *c = qobject_cast<QComboBox *>(w))
         return c->currentText();
     return {};
@@ -60,33 +67,24 @@ QString ModulePage::text(const QString &name) const
 
 void ModulePage::setText(const QString &name, const QString &text)
 {
+    if (m_model->hasBox(name)) {
+        m_model->setText(name, text);
+        return;
+    }
     QWidget *w = m_boxes.value(name);
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
-        setTextAndReact(e, text);
+        e->setText(text);
     } else if (auto *e = qobject_cast<QPlainTextEdit *>(w)) {
-        if (e->property("exactText").toBool()) {
-            m_settingExact = true;
-            m_exact.insert(name, text);
-            e->setPlainText(text);
-            m_settingExact = false;
-        } else {
-            e->setPlainText(text);
-        }
-    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
-        // A text that is not one of the items is shown and used as read.
-        if (c->findText(text) < 0)
-            c->addItem(text);
-        c->setCurrentText(text);
+        // Read back as set: a text document would turn CR LF into LF.
+        const QScopedValueRollback setting(m_settingExact, true);
+        e->setPlainText(text);
+        m_exact.insert(name, text);
     }
 }
 
-Values ModulePage::values() const
-{
-    Values v;
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        v.insert(it.key(), text(it.key()));
-    return v;
-}
+QGroupBox *ModulePage::frame(const QString &name) const { return qobject_cast<QGroupBox *>(m_controls.value(name)); }
+
+Swatch *ModulePage::swatch(const QString &name) const { return qobject_cast<Swatch *>(m_controls.value(name)); }
 
 void ModulePage::runAction(int index)
 {
@@ -118,8 +116,9 @@ void ModulePage::runAction(int index)
     case Action::Export: exportData(); break;
     case Action::Render: break;
     case Action::Custom:
-        if (b->run)
-            b->run(*this);
+        if (m_hooks)
+            if (const auto run = m_hooks->buttons.value(index))
+                run(*this);
         break;
     }
     endBusy();
@@ -142,10 +141,11 @@ void ModulePage::showOutcomeError(const Outcome &o)
 
 void ModulePage::setWorkText(const QString &text, bool shared)
 {
-    QPlainTextEdit *box = shared ? nullptr : qobject_cast<QPlainTextEdit *>(m_boxes.value(m_module.workBox));
-    if (!box && shell())
-        box = shell()->workBox();
-    if (box)
+    if (!shared && m_boxes.contains(m_module.workBox)) {
+        setText(m_module.workBox, text);
+        return;
+    }
+    if (QPlainTextEdit *box = shell() ? shell()->workBox() : nullptr)
         box->setPlainText(text);
 }
 
@@ -153,7 +153,8 @@ void ModulePage::showCodeFrame(bool code)
 {
     if (m_module.tabPreview.codeFrame.isEmpty())
         return;
-    setControlVisible(m_module.tabPreview.codeFrame, code);
+    if (QWidget *frame = m_controls.value(m_module.tabPreview.codeFrame))
+        frame->setVisible(code);
     if (m_browserFrame)
         m_browserFrame->setVisible(!code);
 }
@@ -306,7 +307,6 @@ void ModulePage::importData()
             return;
         if (shell())
             shell()->setImportPath(path);
-        // The file's own lines: each box's reactions run on the page as they are set.
         QStringList read;
         switch (readImportLines(m_module, path, read)) {
         case ImportStatus::Refused: dialogs().message(m_module.refusal, QStringLiteral("温馨提示！")); return;
@@ -315,11 +315,7 @@ void ModulePage::importData()
             return;
         case ImportStatus::Ok: break;
         }
-        for (const auto &name : m_module.clearOnImport)
-            setText(name, QString());
-        // Line by line, in file order, so each box's change reaction runs as typing would.
-        for (qsizetype k = 0; k < read.size(); ++k)
-            setText(m_module.lines.at(k), read.at(k));
+        importLines(*m_model, read);
     }
     if (m_module.previewAfterImport)
         preview();
@@ -340,15 +336,17 @@ void ModulePage::recoverFromCode()
     if (!code)
         return;
     // Read against the form as it stands: what the code does not carry stays.
-    const Recovery r = recover(m_module, *code, values());
+    const Recovery r = recover(*m_model, *code);
     if (!r.ok()) {
         dialogs().message(r.error, QStringLiteral("温馨提示！"));
         return;
     }
-    // In the order the recovery gives, so each box's reactions run as typing
-    // would: a colour's decimal box before its #RRGGBB box.
-    for (const auto &name : r.recovered)
-        setText(name, r.values.value(name));
+    // The boxes were set on a copy of the form as typing would set them, in
+    // the order the recovery gives (a colour's decimal box before its #RRGGBB
+    // box); the page takes the outcome whole.
+    m_model->setState(r.state);
+    for (const Notice &n : r.notices)
+        dialogs().message(n.text, n.title);
     if (m_module.previewAfterImport)
         preview();
 }

@@ -1,36 +1,49 @@
 #pragma once
-// The one page builder: lays out any module from its descriptor and runs its
-// actions through the engine, the dialog seam and the preview windows (or the
-// browser on its own tab).
-#include "engine/module.h"
+// The one page builder: lays out any module from its descriptor, binds the
+// widgets to the module's form model and runs the actions through the engine,
+// the dialog seam and the preview windows (or the browser on its own tab).
+// Every reaction to a change of a box lives in the form model; the page only
+// shows it.
+#include "engine/formmodel.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
+class QButtonGroup;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QWebEngineView;
 
 namespace lanqi {
 
 class BatchDialog;
+class PageBinder;
+class Swatch;
+struct PageHooks;
 
 class ModulePage : public QWidget {
     Q_OBJECT
 public:
     explicit ModulePage(const Module &module, QWidget *parent = nullptr);
+    ~ModulePage() override;
 
     const Module &module() const { return m_module; }
+    FormModel &model() { return *m_model; }
 
-    // The texts of every box the descriptor names, as the engine reads them.
-    Values values() const;
+    // The texts of every box of the form, as the engine reads them.
+    const Values &values() const { return m_model->values(); }
     QString text(const QString &name) const;
-    // Sets a box's text as typing would, running its change reaction.
+    // Sets a box's text as typing would: the form's reactions run. The page's
+    // own work boxes take the text as it is.
     void setText(const QString &name, const QString &text);
+
+    // The widgets hooks may arrange.
     QWidget *box(const QString &name) const { return m_boxes.value(name); }
     QPushButton *button(int index) const { return m_buttons.value(index); }
     QPlainTextEdit *codeBox() const { return m_code; }
@@ -38,11 +51,13 @@ public:
     // add controls of their own.
     QGridLayout *groupGrid(int group) const { return m_grids.value(group); }
     QWebEngineView *browser() const { return m_browser; }
-
-    // Shows or hides a control the rules name: a field with its caption, a
-    // frame (with its cover note), a button.
-    void setControlVisible(const QString &name, bool visible);
-    void setControlEnabled(const QString &name, bool enabled);
+    // A frame the descriptor names (a group's, or one of the tab preview's).
+    QGroupBox *frame(const QString &name) const;
+    // The option buttons of a choice shown as options.
+    QButtonGroup *optionGroup(const QString &field) const { return m_optionGroups.value(field); }
+    Swatch *swatch(const QString &name) const;
+    // The inner tab control of the groups, where the module has one.
+    QTabWidget *tabs() const { return m_tabs; }
 
     void runAction(int index);
     void preview();
@@ -61,11 +76,11 @@ public:
     static constexpr const char16_t *BatchButton = u"批量生成";
 
 Q_SIGNALS:
-    // A box of the page changed its text (after its own reactions ran).
-    void boxChanged(const QString &name);
+    // The user changed a box (the form has reacted).
+    void boxEdited(const QString &name);
 
 private:
-    // Layout (pagelayout.cpp).
+    // Layout (pagebuilder.cpp).
     void build();
     QWidget *buildGroups();
     QWidget *buildGroup(int g);
@@ -74,15 +89,13 @@ private:
     QPushButton *dataFileButton(const char16_t *caption, const std::function<void(ModulePage &)> &run);
     QWidget *makeChoice(const Field &f);
     QWidget *frameAround(const Field &f, QWidget *editor);
-    void addHidden(const QString &name, const QString &text, bool multiLine);
+    // A box the page does not show: a box of the model, or a work box of the
+    // page's own holding text.
+    void addHidden(const QString &name, bool multiLine, const QString &text = {});
     QWidget *buildTabPreview();
-    void wireReactions();
-    void watch(const QString &name, QWidget *box);
-    void onBoxChanged(const QString &name);
-    void follow(const QString &name);
-    void applyEffect(const Effect &effect);
+    void addControl(const QString &name, QWidget *control);
 
-    // Actions.
+    // Actions (modulepage.cpp).
     void showOutcomeError(const Outcome &o);
     // The module's own work box, or the shared one of the main window.
     void setWorkText(const QString &text, bool shared = false);
@@ -94,27 +107,22 @@ private:
     void endBusy();
 
     const Module &m_module;
-    Values m_defaults;
+    const PageHooks *m_hooks;
+    FormModel *m_model;
+    PageBinder *m_binder;
     QHash<QString, QWidget *> m_boxes;
-    QHash<QString, QLabel *> m_labels;    // captions of fields, by field name
-    QHash<QString, QWidget *> m_controls; // frames and other named controls
-    QHash<QString, QWidget *> m_covers;   // notes shown while a frame is hidden
+    QHash<QString, QWidget *> m_controls; // fields, frames, buttons and other named controls
+    QHash<QString, QButtonGroup *> m_optionGroups;
     QHash<int, QPushButton *> m_buttons;
     QHash<int, QGridLayout *> m_grids;
+    QTabWidget *m_tabs = nullptr;
     QPlainTextEdit *m_code = nullptr;
     QWidget *m_actions = nullptr; // the code box and buttons
     QWebEngineView *m_browser = nullptr;
     QWidget *m_browserFrame = nullptr;
     QWidget *m_cover = nullptr;
-    bool m_reacting = false;
-    // The module's following boxes: the texts last seen, so that only a real
-    // change runs them, and whether their writes are being made.
-    Values m_seen;
-    bool m_following = false;
-    // Hidden multi-line boxes give back their text exactly as it was set: a
-    // text document would turn CR LF into LF and no-break spaces into spaces,
-    // and a template set at run time must reach the code unchanged. An edit
-    // that bypasses setText drops the entry and the box is read as shown.
+    // The page's own hidden text boxes give back their text exactly as the page
+    // set it; an edit past the page drops the entry and the box reads as shown.
     QHash<QString, QString> m_exact;
     bool m_settingExact = false;
     QPointer<QPushButton> m_busy;

@@ -2,6 +2,7 @@
 // command line, with the key and marker word from the settings.
 #include "core/textcodec.h"
 #include "support/clirun.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QProcess>
@@ -32,12 +33,6 @@ public:
     QString settings;
 };
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const QString source = QStringLiteral("\n[AC]\n[BT]\n[JG]\n[BJ][SCB]\n<div style=\"background:[背景颜色]\">\n"
                                       "<a href=\"\"[连接一]\"\">[标题一] ￥[价格一]</a>\n</div>\n");
 } // namespace
@@ -54,19 +49,19 @@ private Q_SLOTS:
         QCOMPARE(packed.code, 0);
         QVERIFY(packed.err.isEmpty());
         // Enciphered: no header or markup readable in the file.
-        QVERIFY(!readFile(pkg).contains("[AC]"));
+        QVERIFY(!lanqi::test::readBytes(pkg).contains("[AC]"));
 
         const QString out = cli.path(QStringLiteral("back.txt"));
         QCOMPARE(cli({QStringLiteral("unpack"), pkg, QStringLiteral("-o"), out}).code, 0);
         QString expected = source;
         expected.replace(u'\n', QStringLiteral("\r\n"));
         expected.prepend(QStringLiteral("[I]qvzlmkdy"));
-        QCOMPARE(readFile(out), lanqi::encodeGb18030(expected));
+        QCOMPARE(lanqi::test::readBytes(out), lanqi::encodeGb18030(expected));
 
         // The unpacked text packs to the same package again.
         const QString again = cli.path(QStringLiteral("again.clc"));
         QCOMPARE(cli({QStringLiteral("pack"), out, QStringLiteral("-o"), again}).code, 0);
-        QCOMPARE(readFile(again), readFile(pkg));
+        QCOMPARE(lanqi::test::readBytes(again), lanqi::test::readBytes(pkg));
     }
 
     void keyComesFromTheSettings()
@@ -130,7 +125,7 @@ private Q_SLOTS:
         Cli cli;
         const QString data = cli.path(QStringLiteral("diy.clc"));
         QCOMPARE(cli({QStringLiteral("export"), QStringLiteral("diy"), QStringLiteral("-o"), data}).code, 0);
-        QStringList lines = lanqi::decodeGb18030(readFile(data)).split(QStringLiteral("\r\n"));
+        QStringList lines = lanqi::decodeGb18030(lanqi::test::readBytes(data)).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 84); // 83 lines, each ended by CR LF
         lines[2] = QStringLiteral("http://x/1");
         cli.write(QStringLiteral("diy.clc"), lanqi::encodeGb18030(lines.join(QStringLiteral("\r\n"))));

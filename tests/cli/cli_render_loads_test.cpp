@@ -14,7 +14,6 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,10 +83,7 @@ QString CliRenderLoadsTest::dataFile(const QString &firstText, const QString &pi
 
 void CliRenderLoadsTest::unpicturablePageFailsAndKeepsThePreviousPicture_data()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/gone.htm").arg(probe.serverPort());
-    probe.close();
+    const QString refused = lanqi::test::closedAddress(QStringLiteral("/gone.htm"));
 
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");

@@ -5,6 +5,7 @@
 #include "engine/registry.h"
 
 #include "support/clirun.h"
+#include "support/loopbackhttp.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
@@ -14,8 +15,6 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,39 +22,12 @@ using namespace lanqi;
 
 namespace {
 
-// Stands in for the shop's asset host: every request gets the one rule of the
-// shop's global stylesheet that decides the layout width, the body's margin.
-// Without it the browser's default margin pushes the 750-pixel description
-// past the 752-pixel layout width.
-class StyleServer : public QObject {
-public:
-    StyleServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, &StyleServer::accept);
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-private:
-    void accept()
-    {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                QByteArray request = socket->property("request").toByteArray() + socket->readAll();
-                socket->setProperty("request", request);
-                if (!request.contains("\r\n\r\n"))
-                    return;
-                const QByteArray body = "body { margin: 0; padding: 0; }";
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/css\r\nConnection: close\r\nContent-Length: "
-                              + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                socket->disconnectFromHost();
-            });
-        }
-    }
-
-    QTcpServer m_server;
-};
+// Stands in for the shop's asset host with the one rule of its stylesheet
+// that decides the picture's width: the body has no margin.
+lanqi::test::LoopbackHttp::Route bodyWithoutMargin()
+{
+    return {.contentType = "text/css", .body = "body { margin: 0; padding: 0; }"};
+}
 
 using Run = lanqi::test::CliRun;
 using lanqi::test::cli;
@@ -77,14 +49,15 @@ private:
     QStringList common() const;
 
     QTemporaryDir m_dir;
-    StyleServer m_styles;
+    lanqi::test::LoopbackHttp m_styles;
     QString m_picture;
 };
 
 void CliRenderTest::initTestCase()
 {
     QSettings ini(m_dir.filePath(QStringLiteral("lanqi.ini")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("preview/assetHost"), m_styles.url());
+    m_styles.fallback(bodyWithoutMargin());
+    ini.setValue(QStringLiteral("preview/assetHost"), m_styles.url({}));
     ini.sync();
     m_picture = m_dir.filePath(QStringLiteral("sample.png"));
     QImage sample(120, 90, QImage::Format_RGB32);

@@ -88,8 +88,9 @@ private Q_SLOTS:
         QVERIFY(lanqi::writeDataFile(file, lines));
         const Run r = cli({QStringLiteral("generate"), QStringLiteral("service"), file});
         QCOMPARE(r.code, 0);
-        // The border colour now comes from its decimal box: 12632256 is #C0C0C0.
-        QVERIFY(r.out.contains(QStringLiteral("border:dashed 3px #C0C0C0;background:#FFFFFF;\"")));
+        // The border colour comes from its decimal box, which an untouched form
+        // saves as the colour it shows (#CCCCCC); the background shown none.
+        QVERIFY(r.out.contains(QStringLiteral("border:dashed 3px #CCCCCC;\"")));
         QCOMPARE(r.out.count(QStringLiteral("touid=%E5%AE%A2%E6%9C%8DA&")), 2);
 
         lines.removeLast();

@@ -5,6 +5,9 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "support/clirun.h"
+#include "support/files.h"
+#include "support/forms.h"
+#include "support/loopbackhttp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +17,6 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,47 +26,13 @@ namespace {
 
 // Stands in for the shop's asset host with the one rule of its stylesheet
 // that decides the picture's width: the body has no margin.
-class StyleServer : public QObject {
-public:
-    StyleServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                    const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
-                    socket->setProperty("request", request);
-                    if (!request.contains("\r\n\r\n"))
-                        return;
-                    const QByteArray body = "body { margin: 0; padding: 0; }";
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/css\r\nConnection: close\r\nContent-Length: "
-                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-private:
-    QTcpServer m_server;
-};
+lanqi::test::LoopbackHttp::Route bodyWithoutMargin()
+{
+    return {.contentType = "text/css", .body = "body { margin: 0; padding: 0; }"};
+}
 
 using Run = lanqi::test::CliRun;
 using lanqi::test::cli;
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -76,7 +43,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QSettings ini(path(QStringLiteral("lanqi.ini")), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("preview/assetHost"), m_styles.url());
+        m_styles.fallback(bodyWithoutMargin());
+        ini.setValue(QStringLiteral("preview/assetHost"), m_styles.url({}));
         ini.sync();
     }
 
@@ -85,10 +53,11 @@ private Q_SLOTS:
         // GB18030, as a spreadsheet program saves on a Chinese system; row 2
         // leaves a picture empty, which the carousel refuses.
         const QString table = path(QStringLiteral("carousel.csv"));
-        QVERIFY(writeAll(table, encodeGb18030(QStringLiteral("图片宽度,图片1/地址,地址1\r\n"
-                                                             "1920,\"http://a.cn/1.jpg?a=1,2\",\"说\"\"好\"\"\"\r\n"
-                                                             "1600,,http://b.cn\r\n"
-                                                             "990,http://c.cn/3.jpg,http://c.cn\r\n"))));
+        QVERIFY(lanqi::test::writeBytes(
+            table, encodeGb18030(QStringLiteral("图片宽度,图片1/地址,地址1\r\n"
+                                                "1920,\"http://a.cn/1.jpg?a=1,2\",\"说\"\"好\"\"\"\r\n"
+                                                "1600,,http://b.cn\r\n"
+                                                "990,http://c.cn/3.jpg,http://c.cn\r\n"))));
         const QString out = path(QStringLiteral("carousel-out"));
         const Run r
             = cli(QStringList{QStringLiteral("batch"), QStringLiteral("carousel"), table, QStringLiteral("-o"), out}
@@ -102,11 +71,13 @@ private Q_SLOTS:
                  (QStringList{"1-carousel.clc", "1-carousel.html", "3-carousel.clc", "3-carousel.html"}));
         const Module &m = *findModule(QStringLiteral("carousel"));
         Values values = defaultValues(m);
-        setValue(m, values, QStringLiteral("全屏轮播宽"), QStringLiteral("1920"));
-        setValue(m, values, QStringLiteral("图片1"), QStringLiteral("http://a.cn/1.jpg?a=1,2"));
-        setValue(m, values, QStringLiteral("地址1"), QStringLiteral("说\"好\""));
-        QCOMPARE(QString::fromUtf8(readAll(out + QStringLiteral("/1-carousel.html"))), generateCode(m, values).text);
-        QCOMPARE(readAll(out + QStringLiteral("/1-carousel.clc")), dataFileBytes(exportLines(m, values)));
+        lanqi::test::typeIn(m, values, QStringLiteral("全屏轮播宽"), QStringLiteral("1920"));
+        lanqi::test::typeIn(m, values, QStringLiteral("图片1"), QStringLiteral("http://a.cn/1.jpg?a=1,2"));
+        lanqi::test::typeIn(m, values, QStringLiteral("地址1"), QStringLiteral("说\"好\""));
+        QCOMPARE(QString::fromUtf8(lanqi::test::readBytes(out + QStringLiteral("/1-carousel.html"))),
+                 generateCode(m, values).text);
+        QCOMPARE(lanqi::test::readBytes(out + QStringLiteral("/1-carousel.clc")),
+                 dataFileBytes(exportLines(m, values)));
     }
 
     void batchRendersEachRowAtTheLayoutWidth()
@@ -120,7 +91,7 @@ private Q_SLOTS:
         for (int row = 1; row <= 2; ++row)
             csv += QStringLiteral("款式%1,%2,%2\r\n").arg(row).arg(picture);
         const QString table = path(QStringLiteral("desc1.csv"));
-        QVERIFY(writeAll(table, csv.toUtf8()));
+        QVERIFY(lanqi::test::writeBytes(table, csv.toUtf8()));
         const QString out = path(QStringLiteral("desc1-out"));
         const Run r
             = cli(QStringList{QStringLiteral("batch"), QStringLiteral("desc1"), table, QStringLiteral("-o"), out,
@@ -172,7 +143,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const QString file = path(QStringLiteral("errors.csv"));
         const QString out = path(QStringLiteral("never"));
-        QVERIFY(writeAll(file, table));
+        QVERIFY(lanqi::test::writeBytes(file, table));
         args.replaceInStrings(QStringLiteral("TABLE"), file);
         args.replaceInStrings(QStringLiteral("OUT"), out);
         const Run r = cli(QStringList{QStringLiteral("batch")} + args + common());
@@ -187,14 +158,14 @@ private Q_SLOTS:
         Values values = defaultValues(m);
         for (const auto &name : m.lines)
             if (m.field(name)->kind != FieldKind::Colour)
-                setValue(m, values, name, values.value(name) + QStringLiteral("·改"));
+                lanqi::test::typeIn(m, values, name, values.value(name) + QStringLiteral("·改"));
         const QString code = path(QStringLiteral("hot8.txt"));
         // As a text editor on a Chinese system saves it, with a line end added.
-        QVERIFY(writeAll(code, encodeGb18030(generateCode(m, values).text + QStringLiteral("\r\n"))));
+        QVERIFY(lanqi::test::writeBytes(code, encodeGb18030(generateCode(m, values).text + QStringLiteral("\r\n"))));
         const QString data = path(QStringLiteral("hot8.clc"));
         const Run r = cli({QStringLiteral("recover"), QStringLiteral("hot8"), code, QStringLiteral("-o"), data});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(readAll(data), dataFileBytes(exportLines(m, values)));
+        QCOMPARE(lanqi::test::readBytes(data), dataFileBytes(exportLines(m, values)));
     }
 
     void recoverErrorsHaveTheirExitCodes_data()
@@ -218,7 +189,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const Module &groupbuy = *findModule(QStringLiteral("groupbuy"));
         const QString file = path(QStringLiteral("groupbuy.txt"));
-        QVERIFY(writeAll(file, generateCode(groupbuy, defaultValues(groupbuy)).text.toUtf8()));
+        QVERIFY(lanqi::test::writeBytes(file, generateCode(groupbuy, defaultValues(groupbuy)).text.toUtf8()));
         const QString out = path(QStringLiteral("never.clc"));
         args.replaceInStrings(QStringLiteral("CODE"), file);
         args.replaceInStrings(QStringLiteral("OUT"), out);
@@ -237,7 +208,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    StyleServer m_styles;
+    lanqi::test::LoopbackHttp m_styles;
 };
 
 int main(int argc, char *argv[])

@@ -6,6 +6,7 @@
 #include "crypto/diykeys.h"
 #include "crypto/package.h"
 #include "crypto/rc4.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -27,12 +28,6 @@ const QString crlf5 = QStringLiteral("\r\n").repeated(5);
 QByteArray encipher(const QString &plain, const QString &key = secrets.key)
 {
     return rc4(encodeGb18030(key), encodeGb18030(plain));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -180,7 +175,7 @@ TEST_F(PackageFiles, TheDecipheredTextGoesToTheScratchFile)
     const ReadResult ok = loadPackageFile(write(encipher(plain)), secrets, &written);
     EXPECT_TRUE(ok.ok());
     EXPECT_TRUE(written);
-    EXPECT_EQ(readFile(scratchPath()), encodeGb18030(plain));
+    EXPECT_EQ(lanqi::test::readBytes(scratchPath()), encodeGb18030(plain));
 
     // The scratch file is written before the marker is looked for, as the
     // loader always did; a wrong key leaves its noise there.
@@ -188,7 +183,7 @@ TEST_F(PackageFiles, TheDecipheredTextGoesToTheScratchFile)
     const ReadResult wrong = loadPackageFile(write(noise), secrets, &written);
     EXPECT_EQ(wrong.status, ReadStatus::NotPackage);
     EXPECT_TRUE(written);
-    EXPECT_EQ(readFile(scratchPath()), rc4("fjordvek", noise));
+    EXPECT_EQ(lanqi::test::readBytes(scratchPath()), rc4("fjordvek", noise));
 
     removeScratch();
     EXPECT_FALSE(QFile::exists(scratchPath()));
@@ -396,9 +391,10 @@ TEST(ExamplePackages, MatchTheirTemplates)
     const QStringList numerals = QStringLiteral("一 二 三 四 五 六 七 八 九 十 十一 十二 十三 十四 十五").split(u' ');
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.name);
-        const PackResult p = pack(decodeTemplateFile(readFile(base + name + QStringLiteral(".html"))));
+        const PackResult p = pack(decodeTemplateFile(lanqi::test::readBytes(base + name + QStringLiteral(".html"))));
         ASSERT_TRUE(p.ok()) << c.name << ": " << p.error.toStdString();
-        EXPECT_EQ(p.package, readFile(base + name + QStringLiteral(".clc"))) << c.name << " needs repacking";
+        EXPECT_EQ(p.package, lanqi::test::readBytes(base + name + QStringLiteral(".clc")))
+            << c.name << " needs repacking";
 
         const ReadResult r = readPackage(p.package);
         ASSERT_TRUE(r.ok()) << c.name;

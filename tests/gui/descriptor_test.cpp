@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "framework/colourpair.h"
 #include "framework/modulepage.h"
+#include "support/forms.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -239,7 +240,7 @@ private Q_SLOTS:
         QCOMPARE(width->text(), QStringLiteral("950"));
         QCOMPARE(width->cursorPosition(), 3);
         Values values = defaultValues(module);
-        setValue(module, values, QStringLiteral("Width"), QStringLiteral("x7y"));
+        test::typeIn(module, values, QStringLiteral("Width"), QStringLiteral("x7y"));
         QCOMPARE(values.value(QStringLiteral("Width")), QStringLiteral("7"));
     }
 
@@ -311,7 +312,7 @@ private Q_SLOTS:
         Q_EMIT page->findChild<Swatch *>(QStringLiteral("BgSwatch"))->clicked();
         QCOMPARE(page->text(QStringLiteral("BgDecl")), QString());
         Values values = defaultValues(module);
-        setValue(module, values, QStringLiteral("BgDec"), QStringLiteral("65280"));
+        test::typeIn(module, values, QStringLiteral("BgDec"), QStringLiteral("65280"));
         QCOMPARE(values.value(QStringLiteral("BgDecl")), QStringLiteral("background:#00FF00;"));
     }
 
@@ -386,9 +387,9 @@ private Q_SLOTS:
         p.importData();
         QCOMPARE(p.text(QStringLiteral("B")), QStringLiteral("d+"));
         Values v = defaultValues(m);
-        QCOMPARE(importFile(m, v, path), ImportStatus::Ok);
+        QCOMPARE(test::importInto(m, v, path), ImportStatus::Ok);
         QCOMPARE(v.value(QStringLiteral("B")), QStringLiteral("d+"));
-        setValue(m, v, QStringLiteral("A"), QStringLiteral("3"));
+        test::typeIn(m, v, QStringLiteral("A"), QStringLiteral("3"));
         QCOMPARE(v.value(QStringLiteral("B")), QStringLiteral("d+"));
     }
 
@@ -403,7 +404,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("a\r\nb\u00a0c\r\n\r\n");
         own.setText(QStringLiteral("Work"), text);
         QCOMPARE(own.text(QStringLiteral("Work")), text);
-        QCOMPARE(own.values().value(QStringLiteral("Work")), text);
+        QVERIFY(!own.values().contains(QStringLiteral("Work"))); // scratch of the page, not of the form
         // Written past the page, the box is read as it shows.
         own.findChild<QPlainTextEdit *>(QStringLiteral("Work"))->setPlainText(QStringLiteral("x\r\ny"));
         QCOMPARE(own.text(QStringLiteral("Work")), QStringLiteral("x\ny"));
@@ -448,7 +449,7 @@ private Q_SLOTS:
         const QString text = QStringLiteral("M1a M2b M3c");
         Values values = defaultValues(m);
         QCOMPARE(substituteText(m, values, text).text, QStringLiteral("a <i>b c"));
-        setValue(m, values, QStringLiteral("Place"), QStringLiteral("7")); // no such marker: no strip
+        test::typeIn(m, values, QStringLiteral("Place"), QStringLiteral("7")); // no such marker: no strip
         QCOMPARE(substituteText(m, values, text).text, QStringLiteral("a b c"));
     }
 

@@ -9,7 +9,9 @@
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "support/forms.h"
 #include "support/testsupport.h"
+#include "support/urlrecorder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,20 +28,6 @@
 #include <QWebEngineView>
 
 using namespace lanqi;
-
-// Records the addresses handed to the system's browser.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    explicit UrlRecorder(QList<QUrl> *into)
-        : m_into(into)
-    { }
-public Q_SLOTS:
-    void open(const QUrl &url) { m_into->append(url); }
-
-private:
-    QList<QUrl> *m_into;
-};
 
 class FrameworkTest : public QObject {
     Q_OBJECT
@@ -80,34 +68,47 @@ private Q_SLOTS:
     void colourPair_followsTheDecimalBoxAndIgnoresWhatIsNoColour()
     {
         test::ScriptedDialogs dialogs;
-        QLineEdit decimal(QStringLiteral("0")), hex(QStringLiteral("#000000"));
-        Swatch swatch;
-        bindColourPair(&decimal, &hex, &swatch, colourToHex);
+        Module m;
+        m.id = QStringLiteral("pair");
+        Field colour;
+        colour.name = QStringLiteral("Dec");
+        colour.hexName = QStringLiteral("Hex");
+        colour.swatchName = QStringLiteral("Swatch");
+        colour.kind = FieldKind::Colour;
+        colour.defaultText = QStringLiteral("0");
+        m.fields << colour;
+        ModulePage page(m);
+        auto *decimal = page.findChild<QLineEdit *>(QStringLiteral("Dec"));
+        auto *hex = page.findChild<QLineEdit *>(QStringLiteral("Hex"));
+        auto *swatch = page.findChild<Swatch *>(QStringLiteral("Swatch"));
+        QVERIFY(decimal && hex && swatch);
 
         dialogs.colours.push_back(std::nullopt); // cancelled chooser: nothing changes
-        Q_EMIT swatch.clicked();
-        QCOMPARE(decimal.text(), QStringLiteral("0"));
-        QCOMPARE(hex.text(), QStringLiteral("#000000"));
+        Q_EMIT swatch->clicked();
+        QCOMPARE(decimal->text(), QStringLiteral("0"));
+        QCOMPARE(hex->text(), QStringLiteral("#000000"));
 
         dialogs.colours.push_back(16777215);
-        Q_EMIT swatch.clicked();
-        QCOMPARE(decimal.text(), QStringLiteral("16777215"));
-        QCOMPARE(hex.text(), QStringLiteral("#FFFFFF"));
+        Q_EMIT swatch->clicked();
+        QCOMPARE(decimal->text(), QStringLiteral("16777215"));
+        QCOMPARE(hex->text(), QStringLiteral("#FFFFFF"));
+        QVERIFY(swatch->styleSheet().contains(QStringLiteral("rgb(255,255,255)")));
 
         // Choosing the number the box already holds still brings the #RRGGBB
         // box along when the two disagreed.
-        hex.setText(QStringLiteral("#000000"));
+        hex->setText(QStringLiteral("#000000"));
         dialogs.colours.push_back(16777215);
-        Q_EMIT swatch.clicked();
-        QCOMPARE(hex.text(), QStringLiteral("#FFFFFF"));
+        Q_EMIT swatch->clicked();
+        QCOMPARE(hex->text(), QStringLiteral("#FFFFFF"));
 
-        decimal.setText(QStringLiteral("255"));
-        QCOMPARE(hex.text(), QStringLiteral("#FF0000"));
+        decimal->setText(QStringLiteral("255"));
+        QCOMPARE(hex->text(), QStringLiteral("#FF0000"));
         // A hand-edited value that is no colour keeps the last usable one.
         for (const char *bad : {"abc", "12.5", "-3", "99999999"}) {
-            decimal.setText(QString::fromLatin1(bad));
-            QCOMPARE(hex.text(), QStringLiteral("#FF0000"));
+            decimal->setText(QString::fromLatin1(bad));
+            QCOMPARE(hex->text(), QStringLiteral("#FF0000"));
         }
+        QVERIFY(swatch->styleSheet().contains(QStringLiteral("rgb(255,0,0)")));
     }
 
     void digitBox_letsOnlyDigitsIn()
@@ -132,9 +133,8 @@ private Q_SLOTS:
     void previewLinkForANewWindow_opensInTheSystemBrowser()
     {
         test::Sandbox sandbox;
-        QList<QUrl> opened;
-        UrlRecorder recorder(&opened);
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+        test::UrlRecorder recorder;
+        const QList<QUrl> &opened = recorder.opened;
         // A link that fills the page, so a click anywhere follows it.
         const QString page
             = QStringLiteral("<html><body style='margin:0'><a href='http://127.0.0.1:9/item.htm' target='_blank' "
@@ -150,7 +150,6 @@ private Q_SLOTS:
         QWidget *surface = w->browser()->focusProxy();
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(50, 50));
         QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/item.htm"))}, 30000);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         closePreviewWindows();
     }
 
@@ -164,7 +163,7 @@ private Q_SLOTS:
         const Module &m = *findModule(QStringLiteral("switch3"));
         Values values = defaultValues(m);
         const Values before = values;
-        QCOMPARE(importFile(m, values, file), ImportStatus::Refused);
+        QCOMPARE(test::importInto(m, values, file), ImportStatus::Refused);
         QCOMPARE(values, before);
     }
 

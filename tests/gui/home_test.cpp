@@ -12,6 +12,7 @@
 #include "framework/previewwindow.h"
 #include "support/loopbackhttp.h"
 #include "support/testsupport.h"
+#include "support/urlrecorder.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -29,14 +30,6 @@ using namespace lanqi;
 using test::LoopbackHttp;
 
 namespace {
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 QByteArray newsPage(const QString &href)
 {
     return encodeGb18030(QStringLiteral("<html><body>最新动态<a href=\"%1\">下载</a></body></html>").arg(href));
@@ -51,16 +44,13 @@ private Q_SLOTS:
     {
         sandbox = std::make_unique<test::Sandbox>();
         dialogs = std::make_unique<test::ScriptedDialogs>();
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
-        recorder.opened.clear();
+        recorder = std::make_unique<test::UrlRecorder>();
     }
     void cleanup()
     {
         window.reset();
         closePreviewWindows();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        recorder.reset();
         QTRY_VERIFY(!UpdateWindow::loaded() && !MailWindow::loaded() && !WebFormWindow::loaded());
         dialogs.reset();
         sandbox.reset();
@@ -179,26 +169,26 @@ private Q_SLOTS:
             {QStringLiteral("https://daxue.example/home")},
         };
         for (int i = 9; i <= 17; ++i) {
-            recorder.opened.clear();
+            recorder->opened.clear();
             QPushButton *b = button(QStringLiteral("Command28(%1)").arg(i));
             b->click();
             QStringList got;
-            for (const QUrl &u : recorder.opened)
+            for (const QUrl &u : recorder->opened)
                 got << QString::fromLatin1(u.toEncoded());
             QCOMPARE(got, expected.at(i - 9));
         }
         QCOMPARE(button(QStringLiteral("Command28(15)"))->text(), QStringLiteral("PS技巧 "));
         QVERIFY(!loadedPreviewWindow(PreviewWindowKind::Form3) && !loadedPreviewWindow(PreviewWindowKind::Form7));
 
-        recorder.opened.clear();
+        recorder->opened.clear();
         auto *group = window->findChild<LinkLabel *>(QStringLiteral("Label26(5)"));
         auto *shop = window->findChild<LinkLabel *>(QStringLiteral("Label26(9)"));
         QCOMPARE(group->text(), QStringLiteral("123456"));
         QCOMPARE(shop->text(), QStringLiteral("shop.example/lanqi"));
         QTest::mouseClick(group, Qt::LeftButton);
         QTest::mouseClick(shop, Qt::LeftButton);
-        QCOMPARE(recorder.opened, (QList<QUrl>{QUrl(QStringLiteral("https://group.example/join")),
-                                               QUrl(QStringLiteral("https://shop.example/lanqi/"))}));
+        QCOMPARE(recorder->opened, (QList<QUrl>{QUrl(QStringLiteral("https://group.example/join")),
+                                                QUrl(QStringLiteral("https://shop.example/lanqi/"))}));
     }
 
     void infoPanel_opensTheFeedbackWindowsAndTheTrayClosesThem()
@@ -362,7 +352,7 @@ private:
     std::unique_ptr<test::Sandbox> sandbox;
     std::unique_ptr<test::ScriptedDialogs> dialogs;
     std::unique_ptr<MainWindow> window;
-    UrlRecorder recorder;
+    std::unique_ptr<test::UrlRecorder> recorder;
 };
 
 int main(int argc, char *argv[])

@@ -14,14 +14,13 @@
 #include "render/render_window.h"
 #include "render/sample_pictures.h"
 #include "render/shop_runtime.h"
+#include "support/loopbackhttp.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QWebEngineView>
 #include <memory>
@@ -31,31 +30,6 @@ using namespace lanqi;
 namespace {
 
 constexpr int SwitchMs = 3000; // hover delay and animation, with room for a slow machine
-
-// Answers every request with an empty page and remembers the request lines.
-class RecordingServer : public QObject {
-public:
-    RecordingServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    const QByteArray head = s->readAll();
-                    requests << QString::fromLatin1(head.left(head.indexOf("\r\n")));
-                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                    s->disconnectFromHost();
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    QStringList requests;
-
-private:
-    QTcpServer m_server;
-};
 
 } // namespace
 
@@ -288,12 +262,13 @@ private Q_SLOTS:
 
     void remoteAssets_comeFromTheAssetHost()
     {
-        RecordingServer host;
-        Settings::setText(keys::AssetHost, host.url());
+        test::LoopbackHttp host;
+        host.fallback({}); // an empty page for everything
+        Settings::setText(keys::AssetHost, host.url({}));
         Settings::setText(keys::PreviewAssets, QStringLiteral("remote"));
         preview(QStringLiteral("switch3"));
-        QVERIFY(!host.requests.filter(QStringLiteral("seed-min.js")).isEmpty());
-        QVERIFY(!host.requests.filter(QStringLiteral("global-min.css")).isEmpty());
+        QVERIFY(!host.targets().filter(QStringLiteral("seed-min.js")).isEmpty());
+        QVERIFY(!host.targets().filter(QStringLiteral("global-min.css")).isEmpty());
         QVERIFY(!js(QStringLiteral("!!window.LanqiShop")).toBool());
         // Sample pictures are the program's either way.
         QCOMPARE(js(QStringLiteral("document.querySelector('.d0 .content img').naturalWidth")).toInt(), 230);

@@ -7,6 +7,7 @@
 #include "framework/batchdialog.h"
 #include "framework/renderservice.h"
 #include "render/render_window.h"
+#include "support/files.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -27,18 +28,6 @@ using namespace lanqi;
 namespace {
 
 const Module &mod(const char *id) { return *findModule(QString::fromLatin1(id)); }
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
@@ -76,7 +65,8 @@ private Q_SLOTS:
         QCOMPARE(filesIn(folder),
                  (QStringList{"1-carousel.clc", "1-carousel.html", "3-carousel.clc", "3-carousel.html"}));
         const BatchTable rows = readBatchTable(m, table);
-        QCOMPARE(readFile(QDir(folder).filePath("3-carousel.html")), generateRow(m, rows, 2).code.toUtf8());
+        QCOMPARE(lanqi::test::readBytes(QDir(folder).filePath("3-carousel.html")),
+                 generateRow(m, rows, 2).code.toUtf8());
         const QString failure = batchRowMessage(2, QStringLiteral("你还未输入图片1/地址哦！"));
         QCOMPARE(dialog.failures(), QStringList{failure});
         QVERIFY(text(dialog, "失败").contains(failure));
@@ -85,13 +75,13 @@ private Q_SLOTS:
         QCOMPARE(dialog.findChild<QProgressBar *>(QStringLiteral("进度"))->value(), 3);
 
         // A second run over the same folder asks first; No leaves the files be.
-        const QByteArray before = readFile(QDir(folder).filePath("1-carousel.html"));
+        const QByteArray before = lanqi::test::readBytes(QDir(folder).filePath("1-carousel.html"));
         dialogs->clear();
         button(dialog, "开始生成")->click();
         QCOMPARE(dialogs->shown.size(), 1);
         QCOMPARE(dialogs->shown.first().kind, QStringLiteral("question"));
         QVERIFY(!dialog.isRunning());
-        QCOMPARE(readFile(QDir(folder).filePath("1-carousel.html")), before);
+        QCOMPARE(lanqi::test::readBytes(QDir(folder).filePath("1-carousel.html")), before);
     }
 
     void unusableTablesStopBeforeAnyFile_data()
@@ -108,7 +98,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         BatchDialog dialog(mod("groupbuy"));
         const QString table = sandbox->path(QStringLiteral("table.csv"));
-        QVERIFY(writeFile(table, csv));
+        QVERIFY(lanqi::test::writeBytes(table, csv));
         pick(dialog, table);
         button(dialog, "开始生成")->click();
         QVERIFY(!dialog.isRunning());
@@ -126,7 +116,7 @@ private Q_SLOTS:
             csv += "宝贝" + QByteArray::number(k) + "\r\n";
         BatchDialog dialog(mod("groupbuy"));
         const QString table = sandbox->path(QStringLiteral("table.csv"));
-        QVERIFY(writeFile(table, csv));
+        QVERIFY(lanqi::test::writeBytes(table, csv));
         pick(dialog, table);
         QSignalSpy finished(&dialog, &BatchDialog::runFinished);
         button(dialog, "开始生成")->click();
@@ -169,7 +159,7 @@ private:
     QString writeTable(const QString &csv)
     {
         const QString path = sandbox->path(QStringLiteral("table.csv"));
-        return writeFile(path, csv.toUtf8()) ? path : QString();
+        return lanqi::test::writeBytes(path, csv.toUtf8()) ? path : QString();
     }
 
     // The table and the folder, through the dialogs as the seller picks them.

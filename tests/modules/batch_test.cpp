@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
+#include "support/files.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -25,12 +26,6 @@ const QString GroupbuyTable = QStringLiteral("宝贝标题,RichTextBox9(3),6,参
                                              "\"春装, 新款\",http://a.cn/1.jpg,99,12\r\n"
                                              "\"说 \"\"好\"\" 的\",http://a.cn/2.jpg,88,5\r\n"
                                              "\"两行\n标题\",http://a.cn/3.jpg,77,1\r\n");
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -83,7 +78,7 @@ private Q_SLOTS:
         test::Sandbox sandbox;
         const Module &m = mod("groupbuy");
         const QString path = sandbox.path(QStringLiteral("table.csv"));
-        QVERIFY(writeFile(path, bytes));
+        QVERIFY(lanqi::test::writeBytes(path, bytes));
         const BatchTable table = readBatchTable(m, path);
         QVERIFY2(table.ok(), qPrintable(table.error));
         QCOMPARE(table.boxes,

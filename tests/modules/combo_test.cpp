@@ -10,6 +10,8 @@
 #include "framework/previewwindow.h"
 #include "modules/other/combo.h"
 #include "net/smartfill.h"
+#include "support/files.h"
+#include "support/forms.h"
 #include "support/loopbackhttp.h"
 #include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
@@ -43,18 +45,6 @@ QString itemPage(const QString &title, const QString &price, const QString &pict
                           "<img id=\"J_ImgBooth\" data-src=\"%2\"  data-hasZoom=\"700\" />"
                           "<strong><em class=\"tb-rmb-num\">%3</em></strong></body></html>")
         .arg(title, picture, price);
-}
-
-bool writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Bundle price, regular price, saving, price 1, price 2.
@@ -100,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(inner->tabText(1), QStringLiteral("青色玫红"));
         PreviewWindow *form3 = loadedPreviewWindow(PreviewWindowKind::Form3);
         QVERIFY(form3 && form3->isVisible());
-        const QString file = decodeGb18030(fileBytes(sandbox->workFile(QStringLiteral("yl.htm"))));
+        const QString file = decodeGb18030(lanqi::test::readBytes(sandbox->workFile(QStringLiteral("yl.htm"))));
         QVERIFY(file.contains(QStringLiteral("background=\"") + page->text(box(14)) + u'"'));
         QVERIFY(file.contains(QStringLiteral("￥88")));
         QVERIFY(!file.contains(QStringLiteral("[标题一]")) && !file.contains(QStringLiteral("你好")));
@@ -232,7 +222,7 @@ private Q_SLOTS:
         Values engine = defaultValues(combo());
         for (const auto &[i, text] : typed) {
             page->setText(box(i), text);
-            setValue(combo(), engine, box(i), text);
+            test::typeIn(combo(), engine, box(i), text);
         }
         QCOMPARE(pricesOf(page->values()), prices);
         QCOMPARE(pricesOf(engine), prices); // the command line's import computes alike
@@ -280,7 +270,7 @@ private Q_SLOTS:
         const QString path = sandbox->path(QStringLiteral("combo.clc"));
         dialogs->files.push_back(path);
         button(3)->click();
-        QCOMPARE(fileBytes(path), dataFile(typed)); // the material is not exported
+        QCOMPARE(lanqi::test::readBytes(path), dataFile(typed)); // the material is not exported
 
         for (int i = 2; i <= 8; ++i)
             page->setText(box(i), QString());
@@ -300,14 +290,14 @@ private Q_SLOTS:
         // Prices that do not agree are set line by line, each running the rules.
         QStringList lines = {"甲", "p1", "a1", "乙", "p2", "a2", "b", "80", "200", "50", "60", "70"};
         const QString path = sandbox->path(QStringLiteral("odd.clc"));
-        QVERIFY(writeRaw(path, dataFile(lines)));
+        QVERIFY(lanqi::test::writeBytes(path, dataFile(lines)));
         dialogs->files.push_back(path);
         button(4)->click();
         const QStringList expected = {"150", "130", "-20", "60", "70"};
         QCOMPARE(pricesOf(page->values()), expected);
         // The engine, as the command line imports, ends in the same place.
         Values engine = defaultValues(combo());
-        QCOMPARE(importFile(combo(), engine, path), ImportStatus::Ok);
+        QCOMPARE(test::importInto(combo(), engine, path), ImportStatus::Ok);
         QCOMPARE(pricesOf(engine), expected);
     }
 
@@ -321,7 +311,7 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         const QString path = sandbox->path(QStringLiteral("wrong.clc"));
-        QVERIFY(writeRaw(path, dataFile(QStringList(count, QStringLiteral("7")))));
+        QVERIFY(lanqi::test::writeBytes(path, dataFile(QStringList(count, QStringLiteral("7")))));
         const Values before = page->values();
         dialogs->files.push_back(path);
         button(4)->click();
@@ -509,7 +499,7 @@ private Q_SLOTS:
         QCOMPARE(dialogs->shown.first().kind, QStringLiteral("save"));
         QCOMPARE(dialogs->shown.first().text, QStringLiteral("bg750.jpg"));
         QCOMPARE(server.targets(), QStringList{QStringLiteral("/bg750.jpg")});
-        QCOMPARE(fileBytes(target), picture);
+        QCOMPARE(lanqi::test::readBytes(target), picture);
         QCOMPARE(dialogs->shown.last().title, QStringLiteral("恭喜"));
         QCOMPARE(button(5)->text(), QStringLiteral("另保存"));
         QVERIFY(button(5)->isEnabled());

@@ -7,6 +7,7 @@
 #include "framework/previewwindow.h"
 #include "modules/other/codedebugger.h"
 #include "modules/other/otherkeys.h"
+#include "support/files.h"
 #include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
@@ -23,15 +24,7 @@
 
 using namespace lanqi;
 
-namespace {
-
-bool writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-} // namespace
+namespace { } // namespace
 
 class DebuggerTest : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
@@ -186,7 +179,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         const QString path = sandbox->path(QStringLiteral("code.tsc"));
-        QVERIFY(writeRaw(path, bytes));
+        QVERIFY(lanqi::test::writeBytes(path, bytes));
         dialogs->files.push_back(path);
         button(6)->click();
         QCOMPARE(code()->toPlainText(), QStringLiteral("<div>自定义内容区 岫云斋</div>\n<p>第二行</p>"));
@@ -216,7 +209,7 @@ private Q_SLOTS:
         // replacement characters; a stray byte makes the rest GB18030.
         QByteArray binary("PK\x03\x04\x00\x00\xff\xfe<a>", 11);
         const QString path = sandbox->path(QStringLiteral("binary.txt"));
-        QVERIFY(writeRaw(path, binary));
+        QVERIFY(lanqi::test::writeBytes(path, binary));
         dialogs->files.push_back(path);
         button(6)->click();
         const QString shown = code()->toPlainText();
@@ -227,7 +220,7 @@ private Q_SLOTS:
 
         // The largest file taken, one run of NULs without a place to break, is
         // shown unwrapped, so laying it out stays quick.
-        QVERIFY(writeRaw(path, QByteArray(CodeDebugger::MaxFileBytes, '\0')));
+        QVERIFY(lanqi::test::writeBytes(path, QByteArray(CodeDebugger::MaxFileBytes, '\0')));
         dialogs->files.push_back(path);
         QElapsedTimer clock;
         clock.start();

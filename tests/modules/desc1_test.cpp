@@ -72,7 +72,7 @@ private Q_SLOTS:
     void exportImportRestoresAllButTheProductHeading();
     void otherLineCountsAreRefused_data();
     void otherLineCountsAreRefused();
-    void fileExportedBeforeChoosingAColourBringsBackItsNumber();
+    void untouchedDesignComesBackBlack();
     void pickersFillTheirOwnRow();
     void batchImport_data();
     void batchImport();
@@ -171,17 +171,27 @@ void Desc1Test::otherLineCountsAreRefused()
     QCOMPARE(m_page->values(), before);
 }
 
-void Desc1Test::fileExportedBeforeChoosingAColourBringsBackItsNumber()
+void Desc1Test::untouchedDesignComesBackBlack()
 {
     const QString file = m_sandbox->path(QStringLiteral("defaults.clc"));
     m_dialogs->files.push_back(file);
     button(3)->click();
-    QCOMPARE(readDataFile(file).value().mid(63), (QStringList{QStringLiteral("14258676"), QStringLiteral("14258676")}));
+    QCOMPARE(readDataFile(file).value().mid(63), (QStringList{QStringLiteral("0"), QStringLiteral("0")}));
+    button(1)->click();
+    const QString before = m_page->codeBox()->toPlainText();
 
     m_dialogs->files.push_back(file);
     button(4)->click();
-    QCOMPARE(m_page->text(QStringLiteral("Text18(68)")), QStringLiteral("#F491D9"));
-    QCOMPARE(m_page->text(QStringLiteral("Text18(70)")), QStringLiteral("#F491D9"));
+    QCOMPARE(m_page->text(QStringLiteral("Text18(68)")), QStringLiteral("#000000"));
+    QCOMPARE(m_page->text(QStringLiteral("Text18(70)")), QStringLiteral("#000000"));
+    button(1)->click();
+    QCOMPARE(m_page->codeBox()->toPlainText(), before);
+
+    // A file from before holds the pink number; it still brings pink back.
+    QVERIFY(writeDataFile(file, readDataFile(file).value().mid(0, 63)
+                                    + QStringList{QStringLiteral("14258676"), QStringLiteral("14258676")}));
+    m_dialogs->files.push_back(file);
+    button(4)->click();
     button(1)->click();
     QCOMPARE(m_page->codeBox()->toPlainText().count(QStringLiteral("#F491D9")), 72 + 46);
 }

@@ -6,6 +6,7 @@
 #include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "support/forms.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -257,7 +258,7 @@ void DisplayModulesTest::generatedCode()
     const Module &m = mod(module);
     Values values = defaultValues(m);
     for (int i = 0; i + 1 < changes.size(); i += 2)
-        setValue(m, values, changes.at(i), changes.at(i + 1));
+        test::typeIn(m, values, changes.at(i), changes.at(i + 1));
     const Outcome code = generateCode(m, values);
     QVERIFY2(code.ok(), qPrintable(code.error));
     QCOMPARE(code.text.count(needle), count);
@@ -296,7 +297,7 @@ void DisplayModulesTest::laterStepsRewriteEarlierValues()
     QFETCH(QString, laterBox);
     const Module &m = mod(module);
     Values values = defaultValues(m);
-    setValue(m, values, box, value);
+    test::typeIn(m, values, box, value);
     if (!laterBox.isEmpty())
         expected.replace(QStringLiteral("{later}"), values.value(laterBox));
     const QString code = generateCode(m, values).text;
@@ -331,7 +332,7 @@ void DisplayModulesTest::carouselStopsAtFirstEmptyBox()
     const Module &m = mod(QStringLiteral("carousel"));
     Values values = defaultValues(m);
     for (const QString &box : empty)
-        setValue(m, values, box, QString());
+        test::typeIn(m, values, box, QString());
     for (const Outcome &o : {generateCode(m, values), previewPage(m, values)}) {
         QCOMPARE(o.error, message);
         QCOMPARE(o.errorTitle, QStringLiteral("温馨提醒！"));
@@ -379,7 +380,7 @@ void DisplayModulesTest::dataFileLines()
     const QString file = dir.filePath(QStringLiteral("data.clc"));
     QVERIFY(writeDataFile(file, numberedLines(lineCount)));
     Values values = defaultValues(m);
-    QCOMPARE(importFile(m, values, file), ImportStatus::Ok);
+    QCOMPARE(test::importInto(m, values, file), ImportStatus::Ok);
     QCOMPARE(values.value(box), QStringLiteral("行%1").arg(line));
     QCOMPARE(exportLines(m, values).at(line - 1), QStringLiteral("行%1").arg(line));
 }
@@ -407,18 +408,18 @@ void DisplayModulesTest::dataFileRoundTripAndRefusal()
     for (int k = 0; k < m.lines.size(); ++k) {
         const Field *f = m.field(m.lines.at(k));
         QVERIFY(f);
-        setValue(m, edited, m.lines.at(k),
-                 f->kind == FieldKind::Colour ? QString::number(1000 * k) : QStringLiteral("值 %1 ，地址").arg(k));
+        test::typeIn(m, edited, m.lines.at(k),
+                     f->kind == FieldKind::Colour ? QString::number(1000 * k) : QStringLiteral("值 %1 ，地址").arg(k));
     }
     QVERIFY(writeDataFile(file, exportLines(m, edited)));
     Values read = defaultValues(m);
-    QCOMPARE(importFile(m, read, file), ImportStatus::Ok);
+    QCOMPARE(test::importInto(m, read, file), ImportStatus::Ok);
     QCOMPARE(read, edited);
 
     for (int n : {m.lineCount() - 1, m.lineCount() + 1}) {
         QVERIFY(writeDataFile(file, numberedLines(n)));
         Values values = defaultValues(m);
-        QCOMPARE(importFile(m, values, file), ImportStatus::Refused);
+        QCOMPARE(test::importInto(m, values, file), ImportStatus::Refused);
         QCOMPARE(values, defaultValues(m));
     }
 }

@@ -13,8 +13,10 @@
 #include "framework/colourpair.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "support/files.h"
 #include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
+#include "support/urlrecorder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,18 +42,6 @@ const QString LoadFailed = QStringLiteral("数据加载失败，可能数据损�
 const QStringList Swatches = {QStringLiteral("Label36(76)"), QStringLiteral("Label36(78)"),
                               QStringLiteral("Label36(96)"), QStringLiteral("Label36(97)")};
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 // A package as the maker's tools write one: the marker word beside line 1.
 QByteArray package(const QStringList &header, const QString &body, const QString &key = QStringLiteral("fjordvek"))
 {
@@ -62,14 +52,6 @@ QByteArray package(const QStringList &header, const QString &body, const QString
 
 const QString Body
     = QStringLiteral("<div>\"\"[图片一]\"\" [标题一] [价格一] [已售一] [背景颜色] \"\"[素材一]\"\"</div>\r\n");
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
 
 } // namespace
 
@@ -142,7 +124,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, products);
         const QString path = QStringLiteral(LANQI_SOURCE_DIR "/templates/diy/%1.clc").arg(name);
-        const diy::ReadResult read = diy::readPackage(readAll(path));
+        const diy::ReadResult read = diy::readPackage(lanqi::test::readBytes(path));
         QVERIFY(read.ok());
         page->findChild<QTabWidget *>(QStringLiteral("SSTab11"))->setCurrentIndex(3);
 
@@ -157,12 +139,12 @@ private Q_SLOTS:
         QVERIFY(!button(2)->isEnabled());
         QCOMPARE(page->text(QStringLiteral("Text22")), path);
         QCOMPARE(page->text(QStringLiteral("Text23")), diy::scratchPath());
-        QCOMPARE(readAll(diy::scratchPath()), read.plain);
+        QCOMPARE(lanqi::test::readBytes(diy::scratchPath()), read.plain);
 
         // The load previews the module in Form3.
         PreviewWindow *form3 = loadedPreviewWindow(PreviewWindowKind::Form3);
         QVERIFY(form3 && form3->isVisible());
-        const QString shown = decodeGb18030(readAll(sandbox->workFile(QStringLiteral("yl.htm"))));
+        const QString shown = decodeGb18030(lanqi::test::readBytes(sandbox->workFile(QStringLiteral("yl.htm"))));
         QVERIFY(shown.contains(page->text(box(1))));
         QVERIFY(!shown.contains(QStringLiteral("[图片一]")));
         QVERIFY(!shown.contains(Marker));
@@ -188,7 +170,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, header);
         const QString path = sandbox->path(QStringLiteral("h.clc"));
-        QVERIFY(writeRaw(path, package(header, Body)));
+        QVERIFY(lanqi::test::writeBytes(path, package(header, Body)));
         load(path);
         QVERIFY(dialogs->messages().isEmpty());
         QStringList read = header;
@@ -199,7 +181,7 @@ private Q_SLOTS:
     void twelveProducts_leaveTheLastThreeTabsCovered()
     {
         const QString path = sandbox->path(QStringLiteral("bc.clc"));
-        QVERIFY(writeRaw(path, package({"", "[BC]", "", "", "[BJ][SCB][SCC]"}, Body)));
+        QVERIFY(lanqi::test::writeBytes(path, package({"", "[BC]", "", "", "[BJ][SCB][SCC]"}, Body)));
         load(path);
         for (int g = 0; g < 15; ++g)
             QCOMPARE(page->findChild<QGroupBox *>(frame(g))->isHidden(), g >= 12);
@@ -219,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(!page->findChild<QGroupBox *>(frame(11))->isHidden());
         QVERIFY(!page->findChild<Swatch *>(Swatches.at(3))->isHidden());
         const QString path = sandbox->path(QStringLiteral("two.clc"));
-        QVERIFY(writeRaw(path, package({"", "[AC]", "", "[YS]", ""}, Body)));
+        QVERIFY(lanqi::test::writeBytes(path, package({"", "[AC]", "", "[YS]", ""}, Body)));
         load(path);
         for (int g = 0; g < 16; ++g)
             QCOMPARE(page->findChild<QGroupBox *>(frame(g))->isHidden(), g >= 2);
@@ -237,7 +219,7 @@ private Q_SLOTS:
         const QString body
             = QStringLiteral("<div id=\"first\">[标题一]\r\n<p>two</p>\r\n<p>three</p>\r\n<p>[已售一]</p>"
                              "\r\n<i>[价格二]</i>\r\n");
-        QVERIFY(writeRaw(path, package({"", "[AB]", "[BT]", "[JG]", ""}, body)));
+        QVERIFY(lanqi::test::writeBytes(path, package({"", "[AB]", "[BT]", "[JG]", ""}, body)));
         load(path);
         QVERIFY(!field(4)->isEnabled());
         QVERIFY(field(3)->isEnabled());
@@ -269,7 +251,7 @@ private Q_SLOTS:
             = diy::pack(QStringLiteral("\r\n[AB]\r\n[BT]\r\n[JS]\r\n[ZT]\r\n") + body, diy::Secrets::fromSettings());
         QVERIFY2(packed.ok(), qPrintable(packed.error));
         const QString path = sandbox->path(QStringLiteral("packed.clc"));
-        QVERIFY(writeRaw(path, packed.package));
+        QVERIFY(lanqi::test::writeBytes(path, packed.package));
         load(path);
         QVERIFY(dialogs->messages().isEmpty());
         QString expected = QStringLiteral("\r\n").repeated(5) + body;
@@ -302,7 +284,7 @@ private Q_SLOTS:
         dialogs->clear();
 
         const QString path = sandbox->path(QStringLiteral("bad.clc"));
-        QVERIFY(writeRaw(path, bytes));
+        QVERIFY(lanqi::test::writeBytes(path, bytes));
         if (bytes == "sparse")
             QVERIFY(QFile(path).resize(diy::MaxPackageBytes + 1));
         load(path);
@@ -377,10 +359,8 @@ private Q_SLOTS:
     void downloadButton_opensTheConfiguredPage()
     {
         Settings::setText(keys::DiyDownloadPage, QStringLiteral("http://127.0.0.1:9/diy.asp"));
-        UrlRecorder recorder;
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+        test::UrlRecorder recorder;
         button(6)->click();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/diy.asp"))});
     }
 

@@ -8,6 +8,8 @@
 #include "engine/registry.h"
 #include "framework/colourpair.h"
 #include "framework/modulepage.h"
+#include "support/files.h"
+#include "support/forms.h"
 #include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
@@ -47,12 +49,6 @@ QList<int> changedLines(const QString &a, const QString &b)
         if (x.value(i) != y.value(i))
             out << int(i + 1);
     return out;
-}
-
-bool writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -108,7 +104,7 @@ private Q_SLOTS:
         QFETCH(QString, previewRule);
         const Values before = defaultValues(navcss());
         Values after = before;
-        setValue(navcss(), after, decimalBox(slot), QStringLiteral("1193046")); // #563412
+        test::typeIn(navcss(), after, decimalBox(slot), QStringLiteral("1193046")); // #563412
         QCOMPARE(after.value(hexBox(slot)), QStringLiteral("#563412"));
 
         const QString css = generateCode(navcss(), after).text;
@@ -130,11 +126,11 @@ private Q_SLOTS:
 
         Values picked = defaultValues(m);
         for (int i = 0; i < 18; ++i)
-            setValue(m, picked, decimalBox(i), QString::number(i * 65793)); // greys
+            test::typeIn(m, picked, decimalBox(i), QString::number(i * 65793)); // greys
         const QString path = sandbox->path(QStringLiteral("nav.clc"));
         QVERIFY(writeDataFile(path, exportLines(m, picked)));
         Values read = defaultValues(m);
-        QCOMPARE(importFile(m, read, path), ImportStatus::Ok);
+        QCOMPARE(test::importInto(m, read, path), ImportStatus::Ok);
         QCOMPARE(read, picked);
 
         QStringList notANumber = defaultLines;
@@ -143,7 +139,7 @@ private Q_SLOTS:
              {defaultLines.mid(1), defaultLines + QStringList{QStringLiteral("0")}, notANumber}) {
             QVERIFY(writeDataFile(path, lines));
             Values kept = picked;
-            QCOMPARE(importFile(m, kept, path), ImportStatus::Refused);
+            QCOMPARE(test::importInto(m, kept, path), ImportStatus::Refused);
             QCOMPARE(kept, picked);
         }
     }
@@ -242,7 +238,7 @@ private Q_SLOTS:
         tabs()->setCurrentIndex(2);
         ModulePage *page = window->modulePage(QStringLiteral("navcss"));
         const QString path = sandbox->path(QStringLiteral("in.clc"));
-        QVERIFY(writeRaw(path, content));
+        QVERIFY(lanqi::test::writeBytes(path, content));
         QFile::remove(sandbox->workFile(QStringLiteral("372810469.htm")));
         const Values before = page->values();
 

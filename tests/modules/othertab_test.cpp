@@ -9,8 +9,10 @@
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "modules/other/otherkeys.h"
+#include "support/forms.h"
 #include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
+#include "support/urlrecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,17 +30,7 @@
 
 using namespace lanqi;
 
-namespace {
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
-
-} // namespace
+namespace { } // namespace
 
 class OtherTabTest : public QObject, protected test::MainWindowFixture<> {
     Q_OBJECT
@@ -135,10 +127,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(sandbox->workFile(QStringLiteral("yl.htm")))); // a pick previews nothing
 
         Settings::setText(keys::SellerCentre, QStringLiteral("https://127.0.0.1:9/seller?token=t"));
-        UrlRecorder recorder;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+        test::UrlRecorder recorder;
         button(QStringLiteral("Command36(3)"))->click();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://127.0.0.1:9/seller?token=t"))});
     }
 
@@ -222,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(edit->cursorPosition(), int(result.size()));
         // Values from the command line or elsewhere go the same way.
         Values v = defaultValues(page->module());
-        setValue(page->module(), v, box, typed);
+        test::typeIn(page->module(), v, box, typed);
         QCOMPARE(v.value(box), result);
     }
 

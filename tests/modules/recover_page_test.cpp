@@ -7,6 +7,7 @@
 #include "engine/registry.h"
 #include "framework/batchdialog.h"
 #include "framework/modulepage.h"
+#include "support/files.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -36,12 +37,6 @@ QString codeAfter(const Module &m, const Edits &edits)
     for (const auto &[box, text] : edits)
         page.setText(box, text);
     return generateCode(m, page.values()).text;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -149,7 +144,7 @@ private Q_SLOTS:
         ModulePage page(m);
         page.setText(QStringLiteral("RichTextBox9(2)"), QStringLiteral("已经填好的标题"));
         const Values before = page.values();
-        const QString expected = recover(m, code, before).error;
+        const QString expected = recover(page.model(), code).error;
         QVERIFY(!expected.isEmpty());
 
         dialogs->longTexts.push_back(code);
@@ -175,7 +170,7 @@ private Q_SLOTS:
         const Module &m = mod("groupbuy");
         const Edits edits{{"RichTextBox9(2)", "春装 新款"}};
         const QString path = sandbox->path(QStringLiteral("code.txt"));
-        QVERIFY(writeFile(path, encodeGb18030(codeAfter(m, edits))));
+        QVERIFY(lanqi::test::writeBytes(path, encodeGb18030(codeAfter(m, edits))));
 
         ModulePage page(m);
         dialogs->loadFromFile = true;

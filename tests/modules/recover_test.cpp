@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/recover.h"
 #include "engine/registry.h"
+#include "support/forms.h"
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
@@ -65,7 +66,7 @@ public:
             for (const auto &f : m_module.fields)
                 if (!shapes(m_module, f.name) && !follows(m_module, f.name)
                     && (f.kind != FieldKind::Hidden || m_pattern.slots.contains(f.name)))
-                    setValue(m_module, values, f.name, drawFor(f));
+                    test::typeIn(m_module, values, f.name, drawFor(f));
             if (laidOutAsPattern(values))
                 return values;
         }
@@ -208,7 +209,7 @@ private Q_SLOTS:
         test::Sandbox sandbox;
         const Module &m = *findModule(QStringLiteral("service"));
         Values values = defaultValues(m);
-        setValue(m, values, QStringLiteral("售前排名"), QStringLiteral("2"));
+        test::typeIn(m, values, QStringLiteral("售前排名"), QStringLiteral("2"));
         const QString twoOne = generateCode(m, values).text;
         // One strip moved: no other setting reads the code the same way.
         Recovery r = recover(m, twoOne);
@@ -216,8 +217,8 @@ private Q_SLOTS:
         QCOMPARE(r.values.value(QStringLiteral("售前排名")), QStringLiteral("2"));
 
         // Strips keep their own headings: moved about, each is known by them.
-        setValue(m, values, QStringLiteral("售后排名"), QStringLiteral("4"));
-        setValue(m, values, QStringLiteral("投诉建议排名"), QStringLiteral("6"));
+        test::typeIn(m, values, QStringLiteral("售后排名"), QStringLiteral("4"));
+        test::typeIn(m, values, QStringLiteral("投诉建议排名"), QStringLiteral("6"));
         const QString moved = generateCode(m, values).text;
         r = recover(m, moved);
         QVERIFY2(r.ok(), qPrintable(r.error));
@@ -225,13 +226,15 @@ private Q_SLOTS:
 
         // Two strips alike in every text at swapped places: either reading
         // fits, and the code is reported as open to both.
-        setValue(m, values, QStringLiteral("标题客服中心(2)"), values.value(QStringLiteral("标题客服中心(1)")));
+        test::typeIn(m, values, QStringLiteral("标题客服中心(2)"), values.value(QStringLiteral("标题客服中心(1)")));
         const QString alike = generateCode(m, values).text;
         r = recover(m, alike);
         QVERIFY(!r.ok());
         QVERIFY2(r.error.startsWith(QStringLiteral("无法确定")), qPrintable(r.error));
         // The form's own setting reads it.
-        r = recover(m, alike, values);
+        FormModel form(m);
+        test::holdTexts(form, values);
+        r = recover(form, alike);
         QVERIFY2(r.ok(), qPrintable(r.error));
     }
 
@@ -291,7 +294,7 @@ private Q_SLOTS:
         // A title holding the template text that follows it.
         Values values = defaultValues(groupbuy);
         const QString title = pattern.slots.first();
-        setValue(groupbuy, values, title, QStringLiteral("夏装") + pattern.pieces.at(1) + QStringLiteral("新品"));
+        test::typeIn(groupbuy, values, title, QStringLiteral("夏装") + pattern.pieces.at(1) + QStringLiteral("新品"));
         const Recovery r = recover(groupbuy, generateCode(groupbuy, values).text);
         QVERIFY(!r.ok());
         QVERIFY2(r.error.startsWith(QStringLiteral("无法确定字段")), qPrintable(r.error));

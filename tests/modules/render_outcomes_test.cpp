@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QtTest>
 #include <memory>
 
@@ -125,10 +124,7 @@ void RenderOutcomesTest::buttonStaysBusyUntilThePictureIsTaken()
 
 void RenderOutcomesTest::unpicturablePagesAreToldAndKeepThePreviousPicture_data()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const QString refused = QStringLiteral("http://127.0.0.1:%1/gone.htm").arg(probe.serverPort());
-    probe.close();
+    const QString refused = lanqi::test::closedAddress(QStringLiteral("/gone.htm"));
 
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("budgetMb");

@@ -5,6 +5,7 @@
 #include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "modules/common/numerals.h"
+#include "support/forms.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -106,7 +107,7 @@ void SalesTest::placeholders_data()
     for (const char *p : {"[产品标题]", "[商品原价]", "[打几折扣]", "[商品现价]", "[节约多少]", "[已售数量]"})
         QTest::newRow(qPrintable(QStringLiteral("groupbuy ") + QString::fromUtf8(p)))
             << "groupbuy" << QString::fromUtf8(p) << 1 << 1;
-    // Colours and the opacity fill several places; the Parts fix only that they are there.
+    // Colours and the opacity fill several places; what matters is only that they are there.
     for (const char *p : {"[背景色]", "[标题颜色]", "[价格颜色]", "[购买背景色]", "[购买颜色]", "[热销颜色]"})
         QTest::newRow(qPrintable(QStringLiteral("hot8 ") + QString::fromUtf8(p))) << "hot8" << QString::fromUtf8(p) << 1 << -1;
     QTest::newRow("color5 background") << "color5" << "[背景色]" << 1 << -1;
@@ -255,7 +256,7 @@ void SalesTest::substitution()
     if (!label.isEmpty()) {
         const Field *f = fieldAt(m, tab, label);
         QVERIFY(f);
-        setValue(m, v, f->name, value);
+        test::typeIn(m, v, f->name, value);
     }
     const Outcome code = generateCode(m, v);
     QVERIFY(code.ok());
@@ -334,7 +335,7 @@ void SalesTest::dataFileOrder()
     const QString marker = f->kind == FieldKind::Colour  ? QStringLiteral("7654321")
                            : f->kind == FieldKind::Combo ? QStringLiteral("70")
                                                          : QStringLiteral("标记");
-    setValue(m, v, f->name, marker);
+    test::typeIn(m, v, f->name, marker);
     const QStringList lines = exportLines(m, v);
     // 12图放大 alone stores the #RRGGBB text of its colours.
     const QString stored
@@ -344,7 +345,7 @@ void SalesTest::dataFileOrder()
 
     // Reading the file back puts the value into the same field.
     Values back = defaultValues(m);
-    QVERIFY(importLines(m, back, lines));
+    QVERIFY(test::importInto(m, back, lines));
     QCOMPARE(back.value(f->kind == FieldKind::Colour && id == QLatin1String("zoom12") ? f->hexName : f->name), stored);
 }
 
@@ -376,7 +377,7 @@ void SalesTest::lineCountRefused()
     QVERIFY(writeDataFile(path, linesOf(count, QStringLiteral("9"))));
     Values v = defaultValues(m);
     const Values before = v;
-    QCOMPARE(importFile(m, v, path), accepted ? ImportStatus::Ok : ImportStatus::Refused);
+    QCOMPARE(test::importInto(m, v, path), accepted ? ImportStatus::Ok : ImportStatus::Refused);
     if (!accepted)
         QCOMPARE(v, before);
 }

@@ -10,6 +10,7 @@
 #include "framework/colourpair.h"
 #include "framework/modulepage.h"
 #include "modules/common/numerals.h"
+#include "support/forms.h"
 #include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
@@ -159,7 +160,7 @@ private Q_SLOTS:
         const QStringList boxes
             = {QStringLiteral("售前排名"), QStringLiteral("售后排名"), QStringLiteral("投诉建议排名")};
         for (int i = 0; i < places.size(); ++i)
-            setValue(*panel, values, boxes.at(i), places.at(i));
+            test::typeIn(*panel, values, boxes.at(i), places.at(i));
         const QString code = generateCode(*panel, values).text;
         QCOMPARE(stripsBeforePersons(code), expected);
         static const QRegularExpression marker(QStringLiteral("(售前|售后|投诉建议)\\d"));
@@ -185,7 +186,7 @@ private Q_SLOTS:
 
         // A Chinese account with a space is encoded in every place of its
         // person's links, and only there.
-        setValue(*panel, values, account(4), QStringLiteral("客服 小美A1"));
+        test::typeIn(*panel, values, account(4), QStringLiteral("客服 小美A1"));
         code = generateCode(*panel, values).text;
         const QString encoded = QStringLiteral("%E5%AE%A2%E6%9C%8D %E5%B0%8F%E7%BE%8EA1");
         QCOMPARE(values.value(account(13)), encoded);
@@ -215,8 +216,9 @@ private Q_SLOTS:
         QVERIFY(!page->findChild<QGroupBox *>(QStringLiteral("Frame19"))->isHidden());
         QVERIFY(!page->button(2)->isEnabled());
         QCOMPARE(page->button(2)->objectName(), QStringLiteral("Command9"));
-        // The two boxes of a colour disagree at start.
-        QCOMPARE(page->text(colour(1)), QStringLiteral("12632256"));
+        // A colour's decimal box starts on the number of the colour its
+        // #RRGGBB box shows, so an untouched design is saved as it is shown.
+        QCOMPARE(page->text(colour(1)), QStringLiteral("13421772"));
         QCOMPARE(page->text(colour(12)), QStringLiteral("#CCCCCC"));
         QCOMPARE(page->text(colour(11)), QString());
     }
@@ -349,7 +351,7 @@ private Q_SLOTS:
         const QStringList lines = readDataFile(file).value();
         QCOMPARE(lines.size(), 48);
         QCOMPARE(lines.at(0), QStringLiteral("客服中心"));
-        QCOMPARE(lines.at(6), QStringLiteral("12632256")); // border, decimal
+        QCOMPARE(lines.at(6), QStringLiteral("13421772")); // border, decimal: #CCCCCC as shown
         QCOMPARE(lines.at(15), QStringLiteral("255"));     // nickname colour
         QCOMPARE(lines.at(16), QStringLiteral("dotted"));
         QCOMPARE(lines.mid(17, 4), (QStringList{"1", "3", "9", "1"}));
@@ -369,10 +371,10 @@ private Q_SLOTS:
         QCOMPARE(page->findChild<QComboBox *>(QStringLiteral("Combo4"))->currentText(), QStringLiteral("点线"));
         QCOMPARE(page->findChild<QComboBox *>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("3"));
         QCOMPARE(page->text(account(12)), toUtf8Link(QStringLiteral("客服 小美")));
-        // The colours come back through their decimal boxes: the boxes that
-        // disagreed at start now agree, and the background gets its rule.
-        QCOMPARE(page->text(colour(12)), QStringLiteral("#C0C0C0"));
-        QCOMPARE(page->text(colour(11)), QStringLiteral("background:#FFFFFF;"));
+        // The colours come back through their decimal boxes as they were
+        // shown: the border #CCCCCC, and still no background rule.
+        QCOMPARE(page->text(colour(12)), QStringLiteral("#CCCCCC"));
+        QCOMPARE(page->text(colour(11)), QString());
         QCOMPARE(page->text(colour(21)), QStringLiteral("#FF0000"));
     }
 
@@ -434,10 +436,10 @@ private Q_SLOTS:
         QFETCH(QString, chat);
         QFETCH(QString, picture);
         Values values = defaultValues(*wangwang);
-        setValue(*wangwang, values, QStringLiteral("Text7(0)"), style);
+        test::typeIn(*wangwang, values, QStringLiteral("Text7(0)"), style);
         if (routed)
-            setValue(*wangwang, values, QStringLiteral("Text7(3)"), values.value(QStringLiteral("Text7(2)")));
-        setValue(*wangwang, values, QStringLiteral("Text4"), tip);
+            test::typeIn(*wangwang, values, QStringLiteral("Text7(3)"), values.value(QStringLiteral("Text7(2)")));
+        test::typeIn(*wangwang, values, QStringLiteral("Text4"), tip);
         const Outcome code = generateCode(*wangwang, values);
         QVERIFY(code.ok());
         QVERIFY(code.text.endsWith(QStringLiteral("alt=\"") + tip + QStringLiteral("\" /></a>")));

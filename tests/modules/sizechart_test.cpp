@@ -6,6 +6,7 @@
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "support/testsupport.h"
+#include "support/urlrecorder.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -34,14 +35,6 @@ const Module &chart()
 QString rtb11(int i) { return QStringLiteral("RichTextBox11(%1)").arg(i); }
 
 // Collects the addresses the page hands to the desktop instead of opening them.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
-
 } // namespace
 
 class SizeChartTest : public QObject {
@@ -174,10 +167,8 @@ void SizeChartTest::materialButtons()
     Settings::setText(keys::TutorialSearch, search);
     Settings::setText(keys::MaterialPack, QStringLiteral("http://127.0.0.1:9/uplink/pack.rar"));
 
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+    test::UrlRecorder recorder;
     m_page->button(6)->click();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(recorder.opened, (QList<QUrl>{QUrl(page), QUrl(search)}));
 
     // The pack goes through the save dialog first; cancelling it ends there.

@@ -6,6 +6,8 @@
 #include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "support/files.h"
+#include "support/forms.h"
 #include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
@@ -35,14 +37,6 @@ QString decodeGb18030Strictly(const QByteArray &bytes, bool *ok)
     const QString text = decoder(bytes);
     *ok = !decoder.hasError();
     return text;
-}
-
-bool writeRaw(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -164,7 +158,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(bool, accepted);
         const QString path = sandbox->path(QStringLiteral("in.clc"));
-        QVERIFY(writeRaw(path, content));
+        QVERIFY(lanqi::test::writeBytes(path, content));
         const Values before = page->values();
 
         dialogs->files.push_back(path);
@@ -190,8 +184,8 @@ private Q_SLOTS:
     {
         const Module &m = *findModule(QStringLiteral("switch3"));
         Values v = defaultValues(m);
-        setValue(m, v, box(3), QStringLiteral("http://shop.example/地址2/x"));
-        setValue(m, v, box(7), QStringLiteral("SECOND"));
+        test::typeIn(m, v, box(3), QStringLiteral("http://shop.example/地址2/x"));
+        test::typeIn(m, v, box(7), QStringLiteral("SECOND"));
         const QString code = generateCode(m, v).text;
         QVERIFY(code.contains(QStringLiteral("http://shop.example/SECOND/x")));
         QVERIFY(!code.contains(QStringLiteral("地址")));

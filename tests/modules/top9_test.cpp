@@ -5,10 +5,13 @@
 #include "core/textcodec.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "framework/filedownload.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
-#include "modules/common/download.h"
 #include "modules/common/numerals.h"
+#include "support/files.h"
+#include "support/forms.h"
+#include "support/loopbackhttp.h"
 #include "support/mainwindowfixture.h"
 #include "support/testsupport.h"
 
@@ -24,8 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QWebEngineView>
 #include <array>
@@ -49,55 +50,6 @@ QByteArray png(const QSize &size, const QColor &colour)
     image.save(&buffer, "PNG");
     return bytes;
 }
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Serves a few files over HTTP on loopback; any other path is a 404.
-class TinyHttp : public QObject {
-public:
-    TinyHttp()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    bool listening() const { return m_server.isListening(); }
-    QString url(const QString &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
-    }
-
-    QHash<QString, QByteArray> files;
-    QStringList requested;
-
-private:
-    void serve(QTcpSocket *s)
-    {
-        const QByteArray request = s->property("request").toByteArray() + s->readAll();
-        s->setProperty("request", request);
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QString path = QString::fromLatin1(request.left(request.indexOf("\r\n")).split(' ').value(1));
-        requested << path;
-        const bool found = files.contains(path);
-        const QByteArray body = found ? files.value(path) : QByteArray("not here");
-        s->write((found ? "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n"
-                        : "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\n")
-                 + QByteArray("Content-Length: ") + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
-                 + body);
-        s->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-};
 
 // Every placeholder of the table, in no particular order.
 QStringList placeholders()
@@ -181,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(form3 && form3->isVisible());
         const QString preview = previewPage(top9(), page->values()).text;
         QVERIFY(!preview.contains(QStringLiteral("你好")));
-        QCOMPARE(fileBytes(sandbox->workFile(QStringLiteral("yl.htm"))), encodeGb18030(preview) + "\r\n");
+        QCOMPARE(lanqi::test::readBytes(sandbox->workFile(QStringLiteral("yl.htm"))), encodeGb18030(preview) + "\r\n");
 
         const QString notice = codeBox()->toPlainText();
         button(0)->click();
@@ -216,7 +168,7 @@ private Q_SLOTS:
     void valueHoldingALaterPlaceholder_isChangedByThatStep()
     {
         Values v = defaultValues(top9());
-        setValue(top9(), v, box(27), QStringLiteral("特价[价格一]元[购物车]")); // title of product one
+        test::typeIn(top9(), v, box(27), QStringLiteral("特价[价格一]元[购物车]")); // title of product one
         const QString code = generateCode(top9(), v).text;
         QVERIFY(code.contains(QStringLiteral("特价38元") + v.value(box(84))));
     }
@@ -317,10 +269,11 @@ private Q_SLOTS:
         const SettingKey key = std::array{keys::Top9LeftArrow, keys::Top9RightArrow, keys::Top9Cart}.at(row);
         QFETCH(QString, name);
         QFETCH(QSize, size);
-        TinyHttp server;
+        test::LoopbackHttp server;
         QVERIFY(server.listening());
-        server.files.insert(u'/' + name, png(size, Qt::red));
-        server.files.insert(QStringLiteral("/mine.png"), png(size, Qt::blue));
+        const QByteArray sample = png(size, Qt::red);
+        server.page(u'/' + name, sample, "image/png");
+        server.page(QStringLiteral("/mine.png"), png(size, Qt::blue), "image/png");
         Settings::setText(key, server.url(u'/' + name));
         // The user has already put an address of their own into the box.
         page->setText(box(FirstMaterial + row), server.url(QStringLiteral("/mine.png")));
@@ -335,8 +288,8 @@ private Q_SLOTS:
         QCOMPARE(dialogs->shown.first().kind, QStringLiteral("save"));
         QCOMPARE(dialogs->shown.first().text, name); // proposed from the address
         QCOMPARE(dialogs->mainWindowEnabledDuringDialog, QList<bool>{false});
-        QCOMPARE(server.requested, QStringList{u'/' + name});
-        QCOMPARE(fileBytes(target), server.files.value(u'/' + name));
+        QCOMPARE(server.targets(), QStringList{u'/' + name});
+        QCOMPARE(lanqi::test::readBytes(target), sample);
         QCOMPARE(QImage(target).size(), size);
         QCOMPARE(dialogs->shown.last().title, QStringLiteral("恭喜"));
         QVERIFY(dialogs->messages().first().contains(QDir::toNativeSeparators(target)));
@@ -356,14 +309,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, serverUp);
         QFETCH(QString, reason);
-        TinyHttp server;
+        test::LoopbackHttp server;
         QVERIFY(server.listening());
-        QString address = server.url(QStringLiteral("/gone.png"));
-        if (!serverUp) {
-            QTcpServer closed;
-            QVERIFY(closed.listen(QHostAddress::LocalHost));
-            address = QStringLiteral("http://127.0.0.1:%1/left.png").arg(closed.serverPort());
-        }
+        const QString address
+            = serverUp ? server.url(QStringLiteral("/gone.png")) : test::closedAddress(QStringLiteral("/left.png"));
         Settings::setText(keys::Top9LeftArrow, address);
         const QString target = sandbox->path(QStringLiteral("old.png"));
         QFile old(target);
@@ -377,7 +326,7 @@ private Q_SLOTS:
         QVERIFY2(message.startsWith(QStringLiteral("下载失败")), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
         QCOMPARE(dialogs->shown.last().title, QStringLiteral("温馨提示！"));
-        QCOMPARE(fileBytes(target), QByteArray("old"));
+        QCOMPARE(lanqi::test::readBytes(target), QByteArray("old"));
         QCOMPARE(QDir(sandbox->path(QString())).entryList({QStringLiteral("old.png*")}, QDir::Files),
                  QStringList{QStringLiteral("old.png")});
         QCOMPARE(button(5)->text(), QStringLiteral("保存素材"));
@@ -386,7 +335,7 @@ private Q_SLOTS:
 
     void saveMaterial_cancelledFetchesNothing()
     {
-        TinyHttp server;
+        test::LoopbackHttp server;
         QVERIFY(server.listening());
         Settings::setText(keys::Top9Cart, server.url(QStringLiteral("/cart.png")));
         button(7)->click();

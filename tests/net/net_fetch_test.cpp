@@ -4,6 +4,7 @@
 #include "core/textcodec.h"
 #include "net/download.h"
 #include "net/fetch.h"
+#include "support/files.h"
 #include "support/loopbackhttp.h"
 
 #include <QCoreApplication>
@@ -50,12 +51,6 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class NetFetchTest : public QObject {
@@ -95,12 +90,8 @@ private Q_SLOTS:
     void viewSource_anyFailureIsTheEmptyText()
     {
         LoopbackHttp server;
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const quint16 closedPort = closed.serverPort();
-        closed.close();
         QCOMPARE(viewSourceNow(QUrl(server.url(QStringLiteral("/missing.htm")))), QString());
-        QCOMPARE(viewSourceNow(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort))), QString());
+        QCOMPARE(viewSourceNow(QUrl(test::closedAddress(QStringLiteral("/")))), QString());
         QCOMPARE(viewSourceNow(QUrl(QStringLiteral("item.example/item.htm?id=1"))), QString()); // no scheme
     }
 
@@ -205,7 +196,7 @@ private Q_SLOTS:
         server.page(QStringLiteral("/pack.rar"), body, "application/octet-stream");
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("pack.rar"));
-        QVERIFY(writeFile(target, "old"));
+        QVERIFY(lanqi::test::writeBytes(target, "old"));
         Download download(QUrl(server.url(QStringLiteral("/pack.rar"))), target);
         QSignalSpy progress(&download, &Download::progress);
         QSignalSpy finished(&download, &Download::finished);
@@ -236,7 +227,7 @@ private Q_SLOTS:
         server.route(QStringLiteral("/pack.rar"), pack);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("pack.rar"));
-        QVERIFY(writeFile(target, "old"));
+        QVERIFY(lanqi::test::writeBytes(target, "old"));
 
         // A file size limit stands in for a full disk: writes past it fail
         // with an error, as they would on a full one.

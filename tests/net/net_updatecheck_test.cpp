@@ -120,11 +120,8 @@ private Q_SLOTS:
         server.route(QStringLiteral("/silent.asp"), silent);
         server.page(QStringLiteral("/empty.asp"), QByteArray());
         QString address = server.url(path);
-        if (path.isEmpty()) {
-            QTcpServer closed;
-            QVERIFY(closed.listen(QHostAddress::LocalHost));
-            address = QStringLiteral("http://127.0.0.1:%1/news.asp").arg(closed.serverPort());
-        }
+        if (path.isEmpty())
+            address = test::closedAddress(QStringLiteral("/news.asp"));
         const Outcome out = run(QUrl(address));
         QCOMPARE(out.kind, QStringLiteral("connectionFailed"));
         QCOMPARE(checked, 1); // and not "no update" as well

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -32,14 +31,7 @@ QString block(int w, int h, const char *colour)
 }
 
 // A loopback address nobody listens on.
-QString refusedUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1/gone.htm").arg(port);
-}
+QString refusedUrl() { return lanqi::test::closedAddress(QStringLiteral("/gone.htm")); }
 
 } // namespace
 

@@ -86,6 +86,8 @@ void LoopbackHttp::onReadyRead(QTcpSocket *s)
     Route r;
     if (m_routes.contains(key)) {
         r = m_routes.value(key);
+    } else if (m_fallback) {
+        r = *m_fallback;
     } else {
         r.status = 404;
         r.contentType = "text/plain";
@@ -143,6 +145,15 @@ void LoopbackHttp::flood(QTcpSocket *s)
     s->setProperty("floodLeft", left);
     if (left == 0)
         s->disconnectFromHost();
+}
+
+QString closedAddress(const QString &path)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
 }
 
 } // namespace lanqi::test

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QStringList>
 #include <QTcpServer>
+#include <optional>
 
 class QTcpSocket;
 
@@ -44,6 +45,8 @@ public:
     // A target with a query matches its own route first, then its path's.
     void route(const QString &target, const Route &route) { m_routes.insert(target, route); }
     void page(const QString &target, const QByteArray &body, const QByteArray &contentType = "text/html");
+    // How every target without a route of its own is answered (default: 404).
+    void fallback(const Route &route) { m_fallback = route; }
 
     QList<Request> requests;
     QStringList targets() const;
@@ -55,7 +58,12 @@ private:
 
     QTcpServer m_server;
     QHash<QString, Route> m_routes;
+    std::optional<Route> m_fallback;
     QHash<QString, int> m_answered;
 };
+
+// "http://127.0.0.1:PORT" and the path, on a port that was free a moment ago
+// and is closed now: a connection there is refused.
+QString closedAddress(const QString &path);
 
 } // namespace lanqi::test

@@ -1,7 +1,7 @@
 #include "app/home/updatewindow.h"
 
 #include "framework/dialogs.h"
-#include "modules/common/download.h"
+#include "framework/filedownload.h"
 #include "net/updatecheck.h"
 
 #include <QCloseEvent>

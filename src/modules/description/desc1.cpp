@@ -6,6 +6,7 @@
 #include "engine/registry.h"
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
+#include "framework/pagehooks.h"
 #include "framework/renderservice.h"
 #include "framework/shell.h"
 #include "modules/common/standard.h"
@@ -223,8 +224,6 @@ Module makeDesc1()
         b.index = FirstPicker + k;
         b.caption = QStringLiteral("选择");
         b.inRow = false;
-        const QString field = pictures.at(k);
-        b.run = [field](ModulePage &page) { pickPicture(page, field); };
         m.buttons.append(b);
     }
     {
@@ -232,7 +231,6 @@ Module makeDesc1()
         b.index = BatchButton;
         b.caption = QStringLiteral("批量导入图片");
         b.inRow = false;
-        b.run = batchImport;
         m.buttons.append(b);
     }
     m.previewArmsTimer = false;
@@ -259,8 +257,10 @@ Module makeDesc1()
         for (int i = 0; i < 4; ++i)
             m.fields << cellBox(rtb1(table.title + 5 + i), QStringLiteral("√"), {top + 2, left + i}, {64, 28}, true);
     }
-    // Both pairs start with the boxes disagreeing: the template gets black while
-    // the decimal boxes, and so the data file, hold #F491D9.
+    // Both pairs start black, as the template gets them. (The form once started
+    // with #F491D9 in their decimal boxes, so a design saved untouched came back
+    // pink; the form now starts a decimal box on the colour shown, and a file
+    // holding 14258676 still brings back #F491D9.)
     Field fontColour = colourField(QStringLiteral("字体颜色:"), QStringLiteral("Text18(67)"),
                                    QStringLiteral("Text18(68)"), QStringLiteral("Label34(89)"),
                                    QStringLiteral("14258676"), ProductGroup, QStringLiteral("#000000"));
@@ -367,12 +367,24 @@ Module makeDesc1()
         m.lines << rtb11(i);
     m.lines << QStringLiteral("Text18(67)") << QStringLiteral("Text18(69)");
     m.refusal = refusalFor(QStringLiteral("描述一"));
-    m.setup = setUp;
     return m;
+}
+
+PageHooks desc1Hooks()
+{
+    PageHooks hooks{.setup = setUp};
+    const QStringList pictures = pictureFields();
+    for (int k = 0; k < pictures.size(); ++k) {
+        const QString field = pictures.at(k);
+        hooks.buttons.insert(FirstPicker + k, [field](ModulePage &page) { pickPicture(page, field); });
+    }
+    hooks.buttons.insert(BatchButton, batchImport);
+    return hooks;
 }
 
 } // namespace
 
 LANQI_REGISTER_MODULE("desc1", makeDesc1);
+LANQI_REGISTER_PAGE_HOOKS("desc1", desc1Hooks);
 
 } // namespace lanqi

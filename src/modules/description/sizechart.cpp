@@ -5,11 +5,12 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "framework/dialogs.h"
+#include "framework/filedownload.h"
 #include "framework/modulepage.h"
+#include "framework/pagehooks.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
 #include "framework/shell.h"
-#include "modules/common/download.h"
 #include "modules/common/standard.h"
 #include "modules/description/quality.h"
 
@@ -123,17 +124,16 @@ Module makeSizeChart()
     m.wholePage = true;
     m.previewWindow = PreviewWindowKind::Form7;
     m.previewSize = QSize(733, 523); // 11000 x 7850 twips at 15 twips per pixel
-    auto custom = [&m](int index, const QString &caption, std::function<void(ModulePage &)> run, bool inRow) {
+    auto custom = [&m](int index, const QString &caption, bool inRow) {
         Button b;
         b.index = index;
         b.caption = caption;
-        b.run = std::move(run);
         b.inRow = inRow;
         m.buttons.append(b);
     };
-    custom(PackButton, QStringLiteral("素下载材"), downloadPack, false);
-    custom(MoreButton, QStringLiteral("更多素材"), openMoreMaterials, false);
-    custom(RenderButton, QStringLiteral("生成图片"), {}, true);
+    custom(PackButton, QStringLiteral("素下载材"), false);
+    custom(MoreButton, QStringLiteral("更多素材"), false);
+    custom(RenderButton, QStringLiteral("生成图片"), true);
     m.buttons.last().action = Action::Render;
     m.renderPage = renderPage;
     // The border colour and the picture quality, and the two material buttons,
@@ -225,12 +225,17 @@ Module makeSizeChart()
     m.steps << Step{QStringLiteral("[颜色]"), QStringLiteral("Text18(66)"), {}};
 
     m.refusal = refusalFor(QStringLiteral("规格表生成"));
-    m.setup = setUp;
     return m;
+}
+
+PageHooks sizeChartHooks()
+{
+    return {.setup = setUp, .buttons = {{PackButton, downloadPack}, {MoreButton, openMoreMaterials}}};
 }
 
 } // namespace
 
 LANQI_REGISTER_MODULE("sizechart", makeSizeChart);
+LANQI_REGISTER_PAGE_HOOKS("sizechart", sizeChartHooks);
 
 } // namespace lanqi

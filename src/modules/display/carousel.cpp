@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
+#include "framework/pagehooks.h"
 #include "modules/common/standard.h"
 
 #include <QGridLayout>
@@ -137,12 +138,14 @@ Module makeCarousel()
                QStringLiteral("地址3"),      QStringLiteral("地址4")};
     m.refusal = refusalFor(QStringLiteral("全屏轮播"));
     m.actionsGroup = 2; // under the caption that says this is where the code comes from
-    m.setup = narrowNumberBoxes;
     return m;
 }
+
+PageHooks carouselHooks() { return {.setup = narrowNumberBoxes}; }
 
 } // namespace
 
 LANQI_REGISTER_MODULE("carousel", makeCarousel);
+LANQI_REGISTER_PAGE_HOOKS("carousel", carouselHooks);
 
 } // namespace lanqi

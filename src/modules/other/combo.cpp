@@ -10,8 +10,9 @@
 
 #include "core/pricerules.h"
 #include "engine/registry.h"
+#include "framework/filedownload.h"
 #include "framework/modulepage.h"
-#include "modules/common/download.h"
+#include "framework/pagehooks.h"
 #include "modules/common/standard.h"
 #include "modules/other/combofill.h"
 
@@ -71,7 +72,7 @@ void setUp(ModulePage &page)
 {
     // Typing the bundle price or the saving leaves the caret at the end of the
     // box, after the other one has followed.
-    QObject::connect(&page, &ModulePage::boxChanged, &page, [&page](const QString &name) {
+    QObject::connect(&page, &ModulePage::boxEdited, &page, [&page](const QString &name) {
         const auto which = priceBoxOf(name);
         if (!which || !caretToEndAfterChange(*which))
             return;
@@ -82,14 +83,29 @@ void setUp(ModulePage &page)
                          {Fill2, box(Address2), box(Picture2), box(Price2), box(Title2)}});
 }
 
-Button sideButton(int index, const QString &caption, std::function<void(ModulePage &)> run)
+Button sideButton(int index, const QString &caption)
 {
     Button b;
     b.index = index;
     b.caption = caption;
     b.inRow = false;
-    b.run = std::move(run);
     return b;
+}
+
+PageHooks comboHooks()
+{
+    PageHooks hooks{.setup = setUp};
+    // Always the built-in picture, not the box's text: the box may already
+    // hold the user's own copy.
+    hooks.buttons.insert(SaveMaterial, [](ModulePage &page) {
+        FileDownload::start(QUrl(Settings::text(keys::ComboMaterial)), page.button(SaveMaterial));
+    });
+    for (const int fill : {Fill1, Fill2})
+        hooks.buttons.insert(fill, [fill](ModulePage &page) {
+            if (ComboFill *smart = ComboFill::of(page))
+                smart->start(fill == Fill1 ? 0 : 1);
+        });
+    return hooks;
 }
 
 Module makeCombo()
@@ -108,19 +124,8 @@ Module makeCombo()
                            {QStringLiteral("导入"), Action::Import}});
     m.placement = {5, QStringLiteral("SSTab13"), 1, 9};
 
-    // Always the built-in picture, not the box's text: the box may already
-    // hold the user's own copy.
-    m.buttons << sideButton(SaveMaterial, QStringLiteral("另保存"), [](ModulePage &page) {
-        FileDownload::start(QUrl(Settings::text(keys::ComboMaterial)), page.button(SaveMaterial));
-    });
-    m.buttons << sideButton(Fill1, QStringLiteral("智能填写"), [](ModulePage &page) {
-        if (ComboFill *fill = ComboFill::of(page))
-            fill->start(0);
-    });
-    m.buttons << sideButton(Fill2, QStringLiteral("智能填写"), [](ModulePage &page) {
-        if (ComboFill *fill = ComboFill::of(page))
-            fill->start(1);
-    });
+    m.buttons << sideButton(SaveMaterial, QStringLiteral("另保存")) << sideButton(Fill1, QStringLiteral("智能填写"))
+              << sideButton(Fill2, QStringLiteral("智能填写"));
 
     m.groups = {Group{{}, {}, {QStringLiteral("防止素材连接失效，请点另保存然后上传到自己的空间！")}}};
 
@@ -183,7 +188,6 @@ Module makeCombo()
         m.lines << box(i);
 
     m.follow = followPrices;
-    m.setup = setUp;
     m.refusal = refusalFor(QStringLiteral("青色玫红套餐模块"));
     return m;
 }
@@ -191,5 +195,6 @@ Module makeCombo()
 } // namespace
 
 LANQI_REGISTER_MODULE("combo", makeCombo);
+LANQI_REGISTER_PAGE_HOOKS("combo", comboHooks);
 
 } // namespace lanqi

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "crypto/diykeys.h"
 #include "engine/registry.h"
+#include "framework/pagehooks.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
 
@@ -106,15 +107,14 @@ Module makeDiy()
     // Nothing to preview or generate before a package brings its template.
     m.buttons[0].enabledAtStart = false;
     m.buttons[1].enabledAtStart = false;
-    auto custom = [&m](int index, const QString &caption, std::function<void(ModulePage &)> run) {
+    auto custom = [&m](int index, const QString &caption) {
         Button b;
         b.index = index;
         b.caption = caption;
-        b.run = std::move(run);
         m.buttons << b;
     };
-    custom(LoadButton, QStringLiteral("模块选择"), choosePackage);
-    custom(DownloadButton, QStringLiteral("模块下载"), openDownloadPage);
+    custom(LoadButton, QStringLiteral("模块选择"));
+    custom(DownloadButton, QStringLiteral("模块下载"));
     m.finishCode = trimGeneratedCode;
 
     m.tabControl = QStringLiteral("SSTab11");
@@ -166,8 +166,10 @@ Module makeDiy()
     // The header state boxes with their start texts, which no rule answers to.
     const QStringList headerStart = {QStringLiteral("验证行数"), QStringLiteral("检查图片个数"), QStringLiteral("标题"),
                                      QStringLiteral("价格数量"), QStringLiteral("检查颜色")};
-    for (int line = 1; line <= HeaderLineCount; ++line)
+    for (int line = 1; line <= HeaderLineCount; ++line) {
         m.fields << hiddenField(headerBox(line), headerStart.at(line - 1));
+        m.packageHeader << headerBox(line);
+    }
     // The package chosen last (or "你取消了打开") and the scratch file it went to.
     m.fields << hiddenField(QStringLiteral("Text22"), QString()) << hiddenField(QStringLiteral("Text23"), QString());
     m.rules = headerRules();
@@ -210,13 +212,9 @@ QString headerBox(int line)
 
 QString templateBox() { return QStringLiteral("RichTextBox8(1)"); }
 
-void applyPackage(const Module &module, Values &values, const Package &package)
-{
-    for (int line = 1; line <= HeaderLineCount; ++line)
-        setValue(module, values, headerBox(line), package.header.value(line - 1));
-    setValue(module, values, templateBox(), package.templateText);
-}
+PageHooks diyHooks() { return {.buttons = {{LoadButton, choosePackage}, {DownloadButton, openDownloadPage}}}; }
 
 LANQI_REGISTER_MODULE("diy", makeDiy);
+LANQI_REGISTER_PAGE_HOOKS("diy", diyHooks);
 
 } // namespace lanqi::diy

@@ -19,11 +19,6 @@ inline constexpr const char16_t *ModuleId = u"diy";
 QString headerBox(int line);
 QString templateBox();
 
-// What a load puts into the boxes once the package is read: the header lines
-// in the loader's order, then the template. The field rules follow from the
-// header boxes, as on the page.
-void applyPackage(const Module &module, Values &values, const Package &package);
-
 // "模块选择": asks for a package file and loads it on a worker thread, the
 // button disabled until it is in; then the page shows the package's module.
 void choosePackage(ModulePage &page);

@@ -3,6 +3,7 @@
 // the header and the template and previews the module.
 #include "modules/other/diy.h"
 
+#include "engine/engine.h"
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
 #include "framework/shell.h"
@@ -68,20 +69,14 @@ void PackageLoad::finish()
 
 void PackageLoad::show(const Package &package)
 {
-    // Every load starts from the hidden and disabled state: clearing the
-    // header boxes of lines 2 to 5 runs their rules with the empty text.
-    if (auto *tabs = m_page.findChild<QTabWidget *>(m_page.module().tabControl))
+    // Every load starts from the hidden and disabled state: the form empties
+    // the header boxes, which runs their rules with the empty text, then
+    // takes the package's lines and template.
+    if (QTabWidget *tabs = m_page.tabs())
         tabs->setCurrentIndex(0);
-    for (int line = 2; line <= HeaderLineCount; ++line)
-        m_page.setText(headerBox(line), QString());
-    m_page.setText(templateBox(), QString());
+    applyPackageTexts(m_page.model(), package.header, package.templateText);
     m_page.button(PreviewButton)->setEnabled(true);
     m_page.button(GenerateButton)->setEnabled(true);
-
-    // A line no rule knows leaves its fields in that state.
-    for (int line = 1; line <= HeaderLineCount; ++line)
-        m_page.setText(headerBox(line), package.header.value(line - 1));
-    m_page.setText(templateBox(), package.templateText);
 
     m_page.preview();
     if (shell() && shell()->mainWindow()) {

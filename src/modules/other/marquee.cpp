@@ -1,13 +1,7 @@
 // 文字滚动: a scrolling notice. The number boxes clean themselves up as the
 // user types; the preview shows the marquee alone, without a shop page.
 #include "engine/registry.h"
-#include "framework/colourpair.h"
-#include "framework/modulepage.h"
 #include "modules/common/standard.h"
-
-#include <QAbstractButton>
-#include <QButtonGroup>
-#include <QRadioButton>
 
 namespace lanqi {
 
@@ -64,24 +58,6 @@ Field options(const QString &name, const QStringList &captions, const QStringLis
     return optionsField(name, captions, names, values, group);
 }
 
-// "滚动条(L)" stands for the empty behaviour, which is also the start value;
-// yet the page starts with no behaviour chosen. The background swatch shows
-// white while there is no background.
-void setUp(ModulePage &page)
-{
-    if (auto *background = page.findChild<Swatch *>(QStringLiteral("Label34(103)")))
-        background->setColourNumber(16777215);
-
-    auto *first = page.findChild<QRadioButton *>(QStringLiteral("Option6(7)"));
-    if (!first || !first->group())
-        return;
-    QButtonGroup *group = first->group();
-    group->setExclusive(false);
-    for (QAbstractButton *b : group->buttons())
-        b->setChecked(false);
-    group->setExclusive(true);
-}
-
 Module makeMarquee()
 {
     Module m = openModule({.id = QStringLiteral("marquee"),
@@ -126,10 +102,14 @@ Module makeMarquee()
         FrameDirection)
              << options(box(81), {QStringLiteral("滚动条(L)"), QStringLiteral("幻片灯(I)"), QStringLiteral("交替(A)")},
                         {QString(), QStringLiteral("slide"), QStringLiteral("alternate")}, {7, 6, 5}, FrameBehaviour);
+    // "滚动条(L)" stands for the empty behaviour, which is also the start value;
+    // yet the page starts with no behaviour chosen.
+    m.fields.last().unchosenAtStart = true;
 
     m.fields << colourField(QStringLiteral("字体颜色:"), QStringLiteral("颜色值(101)"), box(78),
                             QStringLiteral("Label34(101)"), QStringLiteral("0"), -1, QStringLiteral("#000000"));
-    // No background until one is picked; white picked means none again.
+    // No background until one is picked; white picked means none again, and
+    // the swatch shows white while there is none.
     Field background = colourField(QStringLiteral("背景颜色:"), QStringLiteral("颜色值(103)"), box(79),
                                    QStringLiteral("Label34(103)"), QString(), -1);
     background.hexDefault = QString();
@@ -150,7 +130,6 @@ Module makeMarquee()
             << Step{QStringLiteral("[字体颜色]"), box(78), {}} << Step{QStringLiteral("[背景颜色]"), box(79), {}}
             << Step{QStringLiteral("[字体大小]"), size.name, {}} << Step{QStringLiteral("[公告文本]"), box(77), {}}
             << Step{QStringLiteral("[速度]"), box(74), {}};
-    m.setup = setUp;
     return m;
 }
 

@@ -7,7 +7,9 @@
 // is 导航颜色(i+1).
 #include "core/colour.h"
 #include "engine/registry.h"
+#include "framework/colourpair.h"
 #include "framework/modulepage.h"
+#include "framework/pagehooks.h"
 #include "modules/common/standard.h"
 
 #include <QGridLayout>
@@ -83,7 +85,7 @@ void layOutSlots(ModulePage &page)
         grid->addLayout(line, row, 0);
     }
     for (int i = 0; i < 18; ++i)
-        if (auto *s = page.findChild<QLabel *>(swatch(i)))
+        if (Swatch *s = page.swatch(swatch(i)))
             s->setFixedSize(25, 25);
     // The preview frame holds only the browser and its note; the code box
     // stays small, so colours, preview and buttons fit the tab together.
@@ -159,12 +161,14 @@ Module makeNavCss()
 
     m.generatedMessage = QStringLiteral("成功生成导航CSS代码！");
     m.refusal = refusalFor(QStringLiteral("导航CSS"));
-    m.setup = layOutSlots;
     return m;
 }
+
+PageHooks navCssHooks() { return {.setup = layOutSlots}; }
 
 } // namespace
 
 LANQI_REGISTER_MODULE("navcss", makeNavCss);
+LANQI_REGISTER_PAGE_HOOKS("navcss", navCssHooks);
 
 } // namespace lanqi

@@ -3,7 +3,7 @@
 // own: its preview needs no shop page around it.
 #include "core/colour.h"
 #include "engine/registry.h"
-#include "framework/modulepage.h"
+#include "framework/pagehooks.h"
 #include "modules/common/standard.h"
 #include "modules/other/otherkeys.h"
 
@@ -50,7 +50,6 @@ Module makeShopSign()
                            {QStringLiteral("生成代码"), Action::Generate},
                            {QStringLiteral("复制代码"), Action::Copy},
                            {QStringLiteral("查看域名"), Action::Custom}});
-    m.buttons[3].run = openSellerCentre;
     m.placement = {9, QStringLiteral("SSTab16"), 0};
     m.wholePage = true;
     m.groups = {Group{QStringLiteral("店招设置")}};
@@ -76,6 +75,9 @@ Module makeShopSign()
 
 } // namespace
 
+PageHooks shopSignHooks() { return {.buttons = {{3, openSellerCentre}}}; }
+
 LANQI_REGISTER_MODULE("shopsign", makeShopSign);
+LANQI_REGISTER_PAGE_HOOKS("shopsign", shopSignHooks);
 
 } // namespace lanqi

@@ -10,8 +10,9 @@
 // materials are Text15(82) to Text15(84).
 #include "core/settings.h"
 #include "engine/registry.h"
+#include "framework/filedownload.h"
 #include "framework/modulepage.h"
-#include "modules/common/download.h"
+#include "framework/pagehooks.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
 
@@ -161,12 +162,6 @@ Module makeTop9()
         save.index = 5 + i;
         save.caption = QStringLiteral("保存素材");
         save.inRow = false;
-        const int index = save.index;
-        const SettingKey key = row.sampleKey;
-        // Always the sample itself: the box may already hold the user's own
-        // copy, and saving that back would offer nothing new.
-        save.run
-            = [index, key](ModulePage &page) { FileDownload::start(QUrl(Settings::text(key)), page.button(index)); };
         m.buttons.append(save);
     }
 
@@ -174,8 +169,24 @@ Module makeTop9()
     return m;
 }
 
+PageHooks top9Hooks()
+{
+    PageHooks hooks;
+    for (int i = 0; i < 3; ++i) {
+        const int index = 5 + i;
+        const SettingKey key = materials[i].sampleKey;
+        // Always the sample itself: the box may already hold the user's own
+        // copy, and saving that back would offer nothing new.
+        hooks.buttons.insert(index, [index, key](ModulePage &page) {
+            FileDownload::start(QUrl(Settings::text(key)), page.button(index));
+        });
+    }
+    return hooks;
+}
+
 } // namespace
 
 LANQI_REGISTER_MODULE("top9", makeTop9);
+LANQI_REGISTER_PAGE_HOOKS("top9", top9Hooks);
 
 } // namespace lanqi

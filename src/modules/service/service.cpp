@@ -4,10 +4,12 @@
 #include "core/colour.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
+#include "framework/pagehooks.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
 #include "modules/service/hosts.h"
 
+#include <QGroupBox>
 #include <QLayout>
 #include <QWebEngineView>
 
@@ -90,8 +92,8 @@ Field colourSetting(int k, const QString &label, const QString &decimal, const Q
                     GridCell cell = {})
 {
     Field f = colourField(label, colour(k), colourText(k), indexed(u"显示颜色", k), decimal, group);
-    // The two boxes disagree at start: the template box holds its own text
-    // until the decimal box changes.
+    // The template box starts on its own text; the decimal box starts on the
+    // number of that colour, so a design saved untouched comes back as shown.
     f.hexDefault = text;
     f.cell = cell;
     return f;
@@ -110,7 +112,7 @@ QStringList numbers(int from, int to)
 // about 100 pixels high, so the settings get the height the panel does not need.
 void fitPreview(ModulePage &page)
 {
-    auto *frame = page.findChild<QWidget *>(QStringLiteral("Frame19"));
+    QGroupBox *frame = page.frame(QStringLiteral("Frame19"));
     if (!frame || !frame->layout() || !frame->parentWidget())
         return;
     frame->layout()->setContentsMargins(0, 0, 0, 0);
@@ -261,12 +263,14 @@ Module makeService()
     m.tabPreview.frame = QStringLiteral("Frame19");
     m.tabPreview.codeFrame = QStringLiteral("Frame14");
     m.tabPreview.startupFile = QStringLiteral("372810469a.htm");
-    m.setup = fitPreview;
     return m;
 }
+
+PageHooks serviceHooks() { return {.setup = fitPreview}; }
 
 } // namespace
 
 LANQI_REGISTER_MODULE("service", makeService);
+LANQI_REGISTER_PAGE_HOOKS("service", serviceHooks);
 
 } // namespace lanqi

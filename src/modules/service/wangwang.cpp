@@ -3,14 +3,16 @@
 #include "core/colour.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
+#include "framework/pagehooks.h"
 #include "modules/common/standard.h"
 #include "modules/service/hosts.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QRadioButton>
 
 namespace lanqi {
 
@@ -72,9 +74,10 @@ void showStyleSamples(ModulePage &page)
 {
     QGridLayout *grid = page.groupGrid(0);
     const QStringList states = {QStringLiteral("在线状态:"), QStringLiteral("离线状态:"), QStringLiteral("手机在线:")};
+    QButtonGroup *styles = page.optionGroup(text7(0));
     QWidget *optionRow = nullptr;
     for (int style = 0; style < 2; ++style) {
-        auto *option = page.findChild<QRadioButton *>(QStringLiteral("Option%1").arg(style + 1));
+        QAbstractButton *option = styles ? styles->button(style) : nullptr;
         if (!grid || !option)
             return;
         optionRow = option->parentWidget();
@@ -162,12 +165,14 @@ Module makeWangwang()
     m.tabPreview.onGenerate = true;
     // What the tab shows is the code by itself, not the shop page around it.
     m.wholePage = true;
-    m.setup = showStyleSamples;
     return m;
 }
+
+PageHooks wangwangHooks() { return {.setup = showStyleSamples}; }
 
 } // namespace
 
 LANQI_REGISTER_MODULE("wangwang", makeWangwang);
+LANQI_REGISTER_PAGE_HOOKS("wangwang", wangwangHooks);
 
 } // namespace lanqi

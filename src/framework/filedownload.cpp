@@ -1,4 +1,4 @@
-#include "modules/common/download.h"
+#include "framework/filedownload.h"
 
 #include "framework/dialogs.h"
 #include "framework/shell.h"
