@@ -424,13 +424,18 @@ private Q_SLOTS:
     void smartFill_failsAfterTheTimer_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("never answers") << "/silent.htm";
-        QTest::newRow("404") << "/gone.htm";
-        QTest::newRow("answers after the message") << "/late.htm";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("never answers") << "/silent.htm"
+                                       << "服务器在 0.4 秒内没有回应";
+        QTest::newRow("404") << "/gone.htm"
+                             << "服务器返回错误（HTTP 404）";
+        QTest::newRow("answers after the message") << "/late.htm"
+                                                   << "服务器在 0.4 秒内没有回应";
     }
     void smartFill_failsAfterTheTimer()
     {
         QFETCH(QString, path);
+        QFETCH(QString, reason);
         LoopbackHttp server;
         LoopbackHttp::Route silent;
         silent.silent = true;
@@ -448,8 +453,8 @@ private Q_SLOTS:
         QCOMPARE(button(6)->text(), QStringLiteral("正在填写"));
         QVERIFY(!button(6)->isEnabled() && !button(7)->isEnabled());
         QVERIFY(dialogs->messages().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages(), QStringList{QStringLiteral("填写失败，请检查网络是否正常！")},
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages(),
+                                  QStringList{QStringLiteral("填写失败，请检查网络是否正常！\n") + reason}, 5000);
         QCOMPARE(dialogs->shown.last().title, QStringLiteral("提示！"));
         QCOMPARE(button(6)->text(), QStringLiteral("智能填写"));
         QVERIFY(button(6)->isEnabled() && button(7)->isEnabled());
