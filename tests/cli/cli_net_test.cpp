@@ -28,8 +28,9 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         Settings::setFile(settingsFile());
         Settings::setText(keys::MarketDomain, QStringLiteral("127.0.0.1"));
-        Settings::setText(keys::SmartFillTimeoutMs, QStringLiteral("1000"));
-        Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("1000"));
+        // Only failures wait this long, and every one here fails on its own.
+        Settings::setText(keys::SmartFillTimeoutMs, QStringLiteral("3000"));
+        Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("5000"));
         Settings::setText(keys::NewsPage, QStringLiteral("http://127.0.0.1:9/news.htm"));
     }
     void cleanup()

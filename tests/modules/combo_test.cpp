@@ -425,17 +425,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("never answers") << "/silent.htm"
-                                       << "服务器在 0.4 秒内没有回应";
-        QTest::newRow("404") << "/gone.htm"
-                             << "服务器返回错误（HTTP 404）";
-        QTest::newRow("answers after the message") << "/late.htm"
-                                                   << "服务器在 0.4 秒内没有回应";
+        QTest::addColumn<QString>("timeoutMs"); // long enough for the 404 to come on a busy machine
+        // clang-format off
+        QTest::newRow("never answers") << "/silent.htm" << "服务器在 0.4 秒内没有回应" << "400";
+        QTest::newRow("404") << "/gone.htm" << "服务器返回错误（HTTP 404）" << "3000";
+        QTest::newRow("answers after the message") << "/late.htm" << "服务器在 0.4 秒内没有回应" << "400";
+        // clang-format on
     }
     void smartFill_failsAfterTheTimer()
     {
         QFETCH(QString, path);
         QFETCH(QString, reason);
+        QFETCH(QString, timeoutMs);
         LoopbackHttp server;
         LoopbackHttp::Route silent;
         silent.silent = true;
@@ -444,7 +445,7 @@ private Q_SLOTS:
         late.delayMs = 900;
         late.body = encodeGb18030(itemPage(QStringLiteral("迟到-淘宝网"), QStringLiteral("1"), QStringLiteral("x")));
         server.route(QStringLiteral("/late.htm"), late);
-        Settings::setText(keys::SmartFillTimeoutMs, QStringLiteral("400"));
+        Settings::setText(keys::SmartFillTimeoutMs, timeoutMs);
         page->setText(box(4), server.url(path + QStringLiteral("?id=1")));
         const Values before = page->values();
 

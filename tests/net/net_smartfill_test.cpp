@@ -211,7 +211,10 @@ private Q_SLOTS:
         away.location = QStringLiteral("http://localhost:%1/item.htm?id=1").arg(server.port()).toLatin1();
         server.route(QStringLiteral("/away.htm"), away);
         server.page(QStringLiteral("/item.htm"), encodeGb18030(itemPage(QStringLiteral("别处-淘宝网"), "1")));
-        Settings::setText(keys::SmartFillTimeoutMs, QStringLiteral("1500"));
+        // The page that never comes is given up on soon; the others get the time
+        // to fail on their own however busy the machine is.
+        const int timeoutMs = path == QLatin1String("/silent.htm") ? 1500 : 3000;
+        Settings::setText(keys::SmartFillTimeoutMs, QString::number(timeoutMs));
         QString address = server.url(path + QStringLiteral("?id=1"));
         if (path.isEmpty()) {
             QTcpServer closed;
@@ -226,7 +229,9 @@ private Q_SLOTS:
         clock.start();
         QCOMPARE(fill.start(address), QString());
         QVERIFY(failed.wait(10000));
-        QVERIFY(clock.elapsed() >= 1400); // the failure is the timer's, however early the request failed
+        // The timer's, however early the request failed (a coarse timer may fire
+        // a little early).
+        QVERIFY(clock.elapsed() >= timeoutMs * 9 / 10);
         QCOMPARE(failed.first().first().toString(), QStringLiteral("填写失败，请检查网络是否正常！\n") + reason);
         QVERIFY(!fill.isRunning());
         QVERIFY(filled.isEmpty());

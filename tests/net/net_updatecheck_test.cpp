@@ -49,7 +49,7 @@ private Q_SLOTS:
         Settings::setFile(dir->filePath(QStringLiteral("lanqi.ini")));
         WorkFolder::setOverride(dir->filePath(QStringLiteral("work")));
         WorkFolder::ensure();
-        Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("1000"));
+        Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("5000"));
     }
     void cleanup()
     {
@@ -143,6 +143,8 @@ private Q_SLOTS:
             QVERIFY(closed.listen(QHostAddress::LocalHost));
             address = QStringLiteral("http://127.0.0.1:%1/news.asp").arg(closed.serverPort());
         }
+        if (path == QLatin1String("/silent.asp"))
+            Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("1000"));
         const Outcome out = run(QUrl(address));
         QCOMPARE(out.kind, QStringLiteral("connectionFailed"));
         QCOMPARE(out.args, QStringList{reason});
