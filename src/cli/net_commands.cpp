@@ -62,7 +62,7 @@ int checkUpdate(const QString &newsPage)
     QObject::connect(&check, &UpdateCheck::noArchive, &loop,
                      [&] { code = fail(2, QString::fromUtf16(NoUpdateMessage)); });
     QObject::connect(&check, &UpdateCheck::connectionFailed, &loop,
-                     [&] { code = fail(2, QString::fromUtf16(ConnectionFailedMessage)); });
+                     [&](const QString &reason) { code = fail(2, connectionFailure(reason)); });
     QObject::connect(&check, &UpdateCheck::finished, &loop, &QEventLoop::quit);
     check.start(newsPage.isEmpty() ? QUrl() : QUrl(newsPage));
     loop.exec();

@@ -6,12 +6,21 @@ namespace lanqi {
 
 QString installationId()
 {
-    QString id = Settings::text(keys::InstallationId).trimmed();
+    QString id = State::text(keys::InstallationId).trimmed();
+    if (!id.isEmpty())
+        return id;
+    // Earlier versions kept it among the settings; it is read from there once
+    // and kept on in the state file, leaving the settings file as it is.
+    id = Settings::text(keys::InstallationId).trimmed();
     if (id.isEmpty()) {
-        // Ten digits, like the user numbers the maker reads in the subjects.
-        id = QString::number(1000000000ULL + QRandomGenerator::system()->bounded(quint64(9000000000ULL)));
-        Settings::setText(keys::InstallationId, id);
+        // A state file that cannot be written still gives one identifier for
+        // the whole run.
+        static QString unsaved;
+        if (unsaved.isEmpty()) // ten digits, like the user numbers the maker reads in the subjects
+            unsaved = QString::number(1000000000ULL + QRandomGenerator::system()->bounded(quint64(9000000000ULL)));
+        id = unsaved;
     }
+    State::setText(keys::InstallationId, id);
     return id;
 }
 

@@ -9,8 +9,8 @@
 namespace lanqi {
 
 namespace keys {
-// A random identifier of this installation, made on first use and kept, so
-// the maker can tell one user's messages from another's.
+// A random identifier of this installation, made on first use and kept in
+// the state file, so the maker can tell one user's messages from another's.
 inline constexpr SettingKey InstallationId{"feedback/installationId", u""};
 } // namespace keys
 

@@ -1,5 +1,8 @@
 #include "core/settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -18,16 +21,37 @@ QString Settings::file()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/lanqi/lanqi.ini");
 }
 
-QString Settings::text(const SettingKey &key)
+namespace {
+QString readIni(const QString &path, const SettingKey &key)
 {
-    QSettings s(file(), QSettings::IniFormat);
+    QSettings s(path, QSettings::IniFormat);
     return s.value(key.key(), key.builtInDefault()).toString();
 }
 
-void Settings::setText(const SettingKey &key, const QString &value)
+// The file is made empty and private first when it is not there yet: the
+// settings writer replaces a file keeping its permissions, and would
+// otherwise create it readable by everyone.
+void writeIni(const QString &path, const SettingKey &key, const QString &value)
 {
-    QSettings s(file(), QSettings::IniFormat);
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            f.close();
+    }
+    QSettings s(path, QSettings::IniFormat);
     s.setValue(key.key(), value);
 }
+} // namespace
+
+QString Settings::text(const SettingKey &key) { return readIni(file(), key); }
+
+void Settings::setText(const SettingKey &key, const QString &value) { writeIni(file(), key, value); }
+
+QString State::file() { return QFileInfo(Settings::file()).absolutePath() + QStringLiteral("/lanqi-state.ini"); }
+
+QString State::text(const SettingKey &key) { return readIni(file(), key); }
+
+void State::setText(const SettingKey &key, const QString &value) { writeIni(file(), key, value); }
 
 } // namespace lanqi

@@ -14,12 +14,27 @@ struct SettingKey {
     QString builtInDefault() const { return QString::fromUtf16(builtIn); }
 };
 
+// The user's settings. The program only reads them: the file is the user's,
+// with the user's comments, and is written only when a setting is changed on
+// purpose (setText). A file it creates is readable by its owner alone, since
+// settings may hold passwords.
 class Settings {
 public:
     static void setFile(const QString &path);
     static QString file();
     // The configured value, or the key's built-in default.
     static QString text(const SettingKey &key);
+    static void setText(const SettingKey &key, const QString &value);
+};
+
+// What the program keeps for itself between runs (the installation's
+// identifier, and the like), in a file of its own beside the settings file,
+// "lanqi-state.ini" in the same folder, so keeping it never rewrites the
+// user's settings. Created readable by its owner alone.
+class State {
+public:
+    static QString file();
+    static QString text(const SettingKey &key); // the key's default when unset
     static void setText(const SettingKey &key, const QString &value);
 };
 

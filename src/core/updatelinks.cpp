@@ -12,36 +12,78 @@ QString linkBase(const QString &pageAddress)
     return address.left(address.lastIndexOf(u'/') + 1);
 }
 
-QStringList collectLinks(const QString &pageAddress, const QString &pageText)
+namespace {
+bool isStop(QChar c) { return c == u'"' || c == u'\'' || c == u'>'; }
+bool isRefused(QChar c) { return c == u'+' || c == u'#' || c == u' '; }
+
+// The next "href" at or after `from`, or -1. A plain scan: a general search
+// prepares itself for the whole rest of the page at every call, which costs
+// more than the scan when "href"s come thick.
+qsizetype nextHref(QStringView text, qsizetype from)
+{
+    for (qsizetype i = qMax<qsizetype>(from, 0); i + 4 <= text.size(); ++i)
+        if (text[i] == u'h' && text[i + 1] == u'r' && text[i + 2] == u'e' && text[i + 3] == u'f')
+            return i;
+    return -1;
+}
+} // namespace
+
+void forEachLink(const QString &pageAddress, QStringView text, const std::function<bool(const QString &)> &take)
 {
     const QString base = linkBase(pageAddress);
-    QStringList links;
-    for (qsizetype at = pageText.indexOf(QLatin1String("href"), 1); at >= 0;
-         at = pageText.indexOf(QLatin1String("href"), at + 1)) {
-        const QString piece = pageText.mid(at + 5, 300);
-        qsizetype stop = -1;
-        for (qsizetype i = 1; i < piece.size(); ++i) {
-            const QChar c = piece.at(i);
-            if (c == u'"' || c == u'\'' || c == u'>') {
-                stop = i;
-                break;
-            }
+    const qsizetype n = text.size();
+    // Each of these only moves forward as the "href"s do, so the page is read
+    // a bounded number of times however many "href"s it holds: the next stop
+    // character, the next refused character and the next "MAILTO" at or after
+    // where the current candidate starts.
+    qsizetype stop = 0;
+    qsizetype refused = 0;
+    qsizetype mailto = -1; // not looked for yet
+    for (qsizetype at = nextHref(text, 1); at >= 0; at = nextHref(text, at + 1)) {
+        const qsizetype from = at + 5;
+        const qsizetype end = qMin(n, from + 300);
+        // The stop is looked for from the candidate's second character on.
+        stop = qMax(stop, from + 1);
+        while (stop < n && !isStop(text[stop]))
+            ++stop;
+        if (stop >= end)
+            continue;
+        refused = qMax(refused, from);
+        while (refused < stop && !isRefused(text[refused]))
+            ++refused;
+        if (refused < stop)
+            continue;
+        if (mailto != -2 && mailto < from) {
+            mailto = text.indexOf(u"MAILTO", from);
+            if (mailto < 0)
+                mailto = -2; // none in the rest of the page
         }
-        if (stop < 0)
+        if (mailto >= 0 && mailto + 6 <= stop)
             continue;
-        QString candidate = piece.left(stop);
-        if (candidate.contains(u'+') || candidate.contains(u'#') || candidate.contains(u' ')
-            || candidate.contains(QLatin1String("MAILTO")))
-            continue;
+        QStringView candidate = text.sliced(from, stop - from);
         if (candidate.startsWith(u'"') || candidate.startsWith(u'\''))
-            candidate.remove(0, 1);
-        if (!candidate.contains(u':')) {
+            candidate = candidate.sliced(1);
+        QString link;
+        if (candidate.contains(u':')) {
+            link = candidate.toString();
+        } else {
             if (candidate.startsWith(u'/') || candidate.startsWith(u'\\'))
-                candidate.remove(0, 1);
-            candidate.prepend(base);
+                candidate = candidate.sliced(1);
+            link = base;
+            link += candidate;
         }
-        links << candidate;
+        if (!take(link))
+            return;
     }
+}
+
+QStringList collectLinks(const QString &pageAddress, const QString &pageText)
+{
+    QStringList links;
+    forEachLink(pageAddress, pageText, [&links](const QString &link) {
+        links << link;
+        return true;
+    });
     return links;
 }
 
@@ -109,26 +151,30 @@ std::optional<QString> versionInLink(const QString &link, const QString &product
     return version;
 }
 
+void ArchivePicker::consider(const QString &link)
+{
+    // Only an address a browser would download; no script or local file.
+    if (!link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !link.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return;
+    if (!link.contains(QLatin1String("rar")))
+        return;
+    const auto text = versionInLink(link, m_productName);
+    if (!text)
+        return;
+    const auto version = parseVersion(*text);
+    if (!version)
+        return;
+    if (!m_best || compareVersions(*version, m_best->version) > 0)
+        m_best = ArchiveOffer{link, *text, *version};
+}
+
 std::optional<ArchiveOffer> newestArchive(const QStringList &links, const QString &productName)
 {
-    std::optional<ArchiveOffer> best;
-    for (const QString &link : links) {
-        // Only an address a browser would download; no script or local file.
-        if (!link.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-            && !link.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
-            continue;
-        if (!link.contains(QLatin1String("rar")))
-            continue;
-        const auto text = versionInLink(link, productName);
-        if (!text)
-            continue;
-        const auto version = parseVersion(*text);
-        if (!version)
-            continue;
-        if (!best || compareVersions(*version, best->version) > 0)
-            best = ArchiveOffer{link, *text, *version};
-    }
-    return best;
+    ArchivePicker picker(productName);
+    for (const QString &link : links)
+        picker.consider(link);
+    return picker.best();
 }
 
 } // namespace lanqi

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <functional>
 #include <optional>
 
 namespace lanqi {
@@ -25,6 +27,12 @@ QString linkBase(const QString &pageAddress);
 // without ":" is relative and gets the base (without its own leading "/" or
 // "\"). Matching is case-sensitive, as the page is written by the maker.
 QStringList collectLinks(const QString &pageAddress, const QString &pageText);
+
+// The same links handed to `take` one at a time, so a caller keeps only those
+// it wants; a `take` that returns false ends the walk. The page is read once:
+// the time grows with the page and the links it gives, not with the number
+// of "href"s times the 300 characters each may look at.
+void forEachLink(const QString &pageAddress, QStringView pageText, const std::function<bool(const QString &)> &take);
 
 // A version as numbers: "1.0.60" is {1, 0, 60}. The first run of digits and
 // dots in the text counts ("V1.0.7" gives {1, 0, 7}); nullopt without digits.
@@ -48,5 +56,20 @@ std::optional<QString> versionInLink(const QString &link, const QString &product
 // Of the http and https links holding "rar" that carry the product name and a
 // version, the newest; the first in page order of equal versions.
 std::optional<ArchiveOffer> newestArchive(const QStringList &links, const QString &productName);
+
+// The same choice made one link at a time, so a page's links need not all be
+// kept to find it.
+class ArchivePicker {
+public:
+    explicit ArchivePicker(QString productName)
+        : m_productName(std::move(productName))
+    { }
+    void consider(const QString &link);
+    const std::optional<ArchiveOffer> &best() const { return m_best; }
+
+private:
+    QString m_productName;
+    std::optional<ArchiveOffer> m_best;
+};
 
 } // namespace lanqi

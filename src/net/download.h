@@ -6,6 +6,7 @@
 #include "core/savefile.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -29,7 +30,7 @@ public:
     // Opens the file aside and starts the request; false (nothing requested)
     // when the file cannot be written. Then finished() comes exactly once.
     bool start();
-    bool isRunning() const { return m_reply != nullptr; }
+    bool isRunning() const { return !m_reply.isNull(); }
 
     QUrl url() const { return m_url; }
     QString path() const { return m_path; }
@@ -49,7 +50,7 @@ private:
     QString m_path;
     QString m_reason;
     std::unique_ptr<FileSaver> m_file;
-    QNetworkReply *m_reply = nullptr;
+    QPointer<QNetworkReply> m_reply; // gone with the network manager at the latest
     bool m_writeFailed = false;
 };
 

@@ -39,6 +39,8 @@ std::optional<OutgoingMail> feedbackMail(int server, const QString &subject, con
     mail.password = Settings::text(k.password);
     mail.host = Settings::text(keys::MailHost).trimmed();
     mail.port = number(keys::MailPort, 25);
+    const QString mode = Settings::text(keys::MailTlsMode).trimmed().toLower();
+    mail.implicitTls = mode == QLatin1String("smtps") || (mode != QLatin1String("starttls") && mail.port == 465);
     const QString require = Settings::text(keys::MailRequireTls).trimmed().toLower();
     mail.requireTls = require == QLatin1String("true") || require == QLatin1String("1");
     mail.caFile = Settings::text(keys::MailCaFile).trimmed();

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -26,6 +27,9 @@ struct FetchOptions {
     qint64 maxBytes = 8 * 1024 * 1024;
     int maxRedirects = 5;
     int timeoutMs = 30000; // the whole request; 0 for no limit
+    // Redirects lead only to this domain or names under it ("taobao.com" takes
+    // "item.taobao.com", not "nottaobao.com"); empty: to any host.
+    QString redirectDomain;
 };
 
 struct FetchResult {
@@ -35,13 +39,15 @@ struct FetchResult {
     // The charset the response declares: its Content-Type header, or else a
     // <meta> near the start of the body; lower case, empty when none.
     QString charset;
-    QString error; // why the page was not fetched; empty on success
+    QString error; // why the page was not fetched, in words for the user; empty on success
     bool ok() const { return error.isEmpty(); }
 };
 
 // One GET. Finishes exactly once, with finished(), unless cancelled or
 // destroyed first; a status of 400 or above is a failure like a broken
-// connection.
+// connection. Redirects are checked one by one: a loop, a step from https
+// down to http, one past the limit or out of the allowed domain ends the
+// fetch with its own reason.
 class Fetch : public QObject {
     Q_OBJECT
 public:
@@ -49,12 +55,14 @@ public:
     ~Fetch() override; // a request still running is dropped quietly
     // Drops the request; finished() is not emitted.
     void cancel();
-    bool isRunning() const { return m_reply != nullptr; }
+    bool isRunning() const { return !m_reply.isNull(); }
 
 Q_SIGNALS:
     void finished(const lanqi::FetchResult &result);
 
 private:
+    void request(const QUrl &url);
+    void follow(const QUrl &target);
     void onMetaData();
     void onReadyRead();
     bool takeBody();
@@ -62,10 +70,12 @@ private:
     void giveUp(const QString &reason);
     void finish(const QString &error);
     void release();
+    void dropReply();
 
     FetchOptions m_options;
     FetchResult m_result;
-    QNetworkReply *m_reply = nullptr;
+    QList<QUrl> m_visited; // the address asked for and every redirect taken
+    QPointer<QNetworkReply> m_reply;
     QTimer *m_timer = nullptr;
 };
 
@@ -77,11 +87,29 @@ Fetch *fetchPage(const QUrl &url, QObject *context, std::function<void(const Fet
 
 // The page text as the shop pages have always been read: a GET sending the
 // header Content-Type "text/XML", the body decoded by bytes2BSTR; any failure
-// gives the empty text, which callers take as "not fetched".
-Fetch *viewSource(const QUrl &url, QObject *context, std::function<void(const QString &)> done,
+// gives the empty text, which callers take as "not fetched", and the result
+// says why.
+Fetch *viewSource(const QUrl &url, QObject *context,
+                  std::function<void(const QString &text, const FetchResult &result)> done,
                   const FetchOptions &options = {});
 
 // A short Chinese reason for a failed request, for messages to the user.
 QString networkReason(QNetworkReply *reply);
+
+// The reasons a fetch gives, each a line of its own under the message of the
+// feature that fetched.
+namespace reason {
+QString tooLarge(qint64 maxBytes);   // "页面太大（超过 8 MB），没有读取"
+QString httpStatus(int status);      // "服务器返回错误（HTTP 500）"
+QString timedOut(int ms);            // "服务器在 10 秒内没有回应"
+QString redirectLoop();              // "页面转向形成了循环"
+QString tooManyRedirects(int limit); // "页面转向次数太多（超过 5 次）"
+QString redirectElsewhere(const QString &host);
+QString refused();   // "服务器拒绝连接"
+QString emptyPage(); // "服务器返回的页面是空的"
+} // namespace reason
+
+// "10", "1.5", "0.4": milliseconds as seconds for a message.
+QString secondsText(int ms);
 
 } // namespace lanqi

@@ -35,10 +35,25 @@ SmartFill::SmartFill(QObject *parent)
 
 SmartFill::~SmartFill() { cancel(); }
 
+QString fillFailure(const QString &reason) { return QString::fromUtf16(FillFailedMessage) + u'\n' + reason; }
+
+namespace {
+FetchOptions fillOptions()
+{
+    FetchOptions options;
+    options.timeoutMs = 0; // the failure timer is the limit
+    // An item page that sends the fill elsewhere is not followed out of the
+    // marketplace: what another site shows would land in the form.
+    options.redirectDomain = Settings::text(keys::MarketDomain);
+    return options;
+}
+} // namespace
+
 QString SmartFill::start(const QString &address)
 {
     cancel();
     m_page.clear();
+    m_failure.clear();
     if (QString refusal = itemAddressRefusal(address); !refusal.isEmpty())
         return refusal;
     bool ok = false;
@@ -46,10 +61,8 @@ QString SmartFill::start(const QString &address)
     m_running = true;
     m_url = QUrl(address);
     m_timer->start(ok && timeoutMs > 0 ? timeoutMs : 10000);
-    FetchOptions options;
-    options.timeoutMs = 0; // the failure timer is the limit
     m_fetch = viewSource(
-        m_url, this, [this](const QString &text) { onFirstPage(text); }, options);
+        m_url, this, [this](const QString &text, const FetchResult &r) { onFirstPage(text, r); }, fillOptions());
     return {};
 }
 
@@ -69,17 +82,17 @@ void SmartFill::dropFetch()
     m_fetch = nullptr;
 }
 
-void SmartFill::onFirstPage(const QString &text)
+void SmartFill::onFirstPage(const QString &text, const FetchResult &result)
 {
     m_fetch = nullptr; // finished; it deletes itself
-    // Nothing came: the failure timer reports it.
-    if (text.isEmpty())
+    // Nothing came: the failure timer reports it, with the reason kept here.
+    if (text.isEmpty()) {
+        m_failure = result.ok() ? reason::emptyPage() : result.error;
         return;
+    }
     m_page = text;
     // The same page once more, read by the charset it declares; if that fails
     // the GBK reading stands.
-    FetchOptions options;
-    options.timeoutMs = 0;
     m_fetch = fetchPage(
         m_url, this,
         [this](const FetchResult &r) {
@@ -89,7 +102,7 @@ void SmartFill::onFirstPage(const QString &text)
                     m_page = *text;
             finish();
         },
-        options);
+        fillOptions());
 }
 
 void SmartFill::onTimeout()
@@ -101,7 +114,7 @@ void SmartFill::onTimeout()
         return;
     }
     m_running = false;
-    Q_EMIT failed(QString::fromUtf16(FillFailedMessage));
+    Q_EMIT failed(fillFailure(m_failure.isEmpty() ? reason::timedOut(m_timer->interval()) : m_failure));
 }
 
 void SmartFill::finish()

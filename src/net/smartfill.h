@@ -3,8 +3,9 @@
 // package module. The address is checked first (each refusal has its message
 // and nothing is fetched); then the page is fetched twice, once read as GBK
 // and once by the charset it declares, and the three fields are cut out
-// between fixed markers. A failure timer gives up on a page that does not
-// come; whatever arrives after that is dropped.
+// between fixed markers. Redirects are followed only within the marketplace's
+// domain. A failure timer gives up on a page that does not come, saying why;
+// whatever arrives after that is dropped.
 #include "core/itempage.h"
 #include "core/settings.h"
 
@@ -18,10 +19,12 @@ class QTimer;
 namespace lanqi {
 
 class Fetch;
+struct FetchResult;
 
 namespace keys {
 // Only item addresses of the Taobao marketplace are filled, found by this
-// text in the address (Tmall shops are refused).
+// text in the address (Tmall shops are refused); a redirect is followed only
+// to this domain or a name under it.
 inline constexpr SettingKey MarketDomain{"smartFill/marketDomain", u"taobao.com"};
 // The markers around the fields on an item page; they live here so they can
 // follow the page's markup without a new release.
@@ -40,6 +43,9 @@ inline constexpr const char16_t *NotMarketplaceMessage = u"目前只支持C店�
 inline constexpr const char16_t *NoItemIdMessage = u"你输入的地址有错！";
 inline constexpr const char16_t *FillFailedMessage = u"填写失败，请检查网络是否正常！";
 inline constexpr const char16_t *SmartFillTitle = u"提示！";
+
+// FillFailedMessage with the reason on a line of its own.
+QString fillFailure(const QString &reason);
 
 // The refusal of an item address, or the empty text when it may be fetched.
 QString itemAddressRefusal(const QString &address);
@@ -65,17 +71,19 @@ public:
 Q_SIGNALS:
     // Fields whose start marker the page lacks are absent.
     void filled(const lanqi::ItemFields &fields);
-    // FillFailedMessage, when the failure timer fires before a page came.
+    // When the failure timer fires before a page came: FillFailedMessage and,
+    // on a second line, why (the request's own failure, or the time-out).
     void failed(const QString &message);
 
 private:
-    void onFirstPage(const QString &text);
+    void onFirstPage(const QString &text, const FetchResult &result);
     void onTimeout();
     void finish();
     void dropFetch();
 
     QUrl m_url;
     QString m_page;
+    QString m_failure; // why the first reading failed, for the timer to tell
     bool m_running = false;
     QPointer<Fetch> m_fetch;
     QTimer *m_timer;

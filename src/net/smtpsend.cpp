@@ -42,15 +42,40 @@ int keepGoing(void *p, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return static_cast<SmtpSend::Transfer *>(p)->dropped.load() ? 1 : 0;
 }
 
+SmtpSend::Outcome outcomeOf(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK: return SmtpSend::Outcome::Sent;
+    // No STARTTLS offered, STARTTLS answered with an error, or no TLS where
+    // TLS was to start.
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR: return SmtpSend::Outcome::NoEncryption;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return SmtpSend::Outcome::CertificateRefused;
+    case CURLE_LOGIN_DENIED: return SmtpSend::Outcome::LoginRefused;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT: return SmtpSend::Outcome::Unreachable;
+    default: return SmtpSend::Outcome::Failed;
+    }
+}
+
+struct Result {
+    SmtpSend::Outcome outcome;
+    QString reason;
+};
+
 // Runs on the send's own thread; every libcurl call of the send is here.
-QString perform(SmtpSend::Transfer *t)
+Result perform(SmtpSend::Transfer *t)
 {
     const OutgoingMail &mail = t->mail;
     CURL *e = curl_easy_init();
     if (!e)
-        return QStringLiteral("libcurl could not start");
+        return {SmtpSend::Outcome::Failed, QStringLiteral("libcurl could not start")};
     QUrl url;
-    url.setScheme(QStringLiteral("smtp"));
+    url.setScheme(mail.implicitTls ? QStringLiteral("smtps") : QStringLiteral("smtp"));
     url.setHost(mail.host);
     url.setPort(mail.port);
     const QByteArray address = url.toString(QUrl::FullyEncoded).toUtf8();
@@ -68,12 +93,17 @@ QString perform(SmtpSend::Transfer *t)
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &keepGoing);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, t);
-    // TLS whenever the server offers it; without the offer the mail still goes
-    // in the clear unless the settings require TLS.
-    curl_easy_setopt(e, CURLOPT_USE_SSL, long(mail.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    // A login is said only over TLS: with CURLUSESSL_ALL libcurl ends the
+    // conversation when STARTTLS is not offered or not granted, before any
+    // AUTH. Without a login, TLS whenever the server offers it.
+    const bool login = !mail.user.isEmpty();
+    curl_easy_setopt(e, CURLOPT_USE_SSL, long(login || mail.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    // The server's certificate and name are always checked.
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!mail.caFile.isEmpty())
         curl_easy_setopt(e, CURLOPT_CAINFO, mail.caFile.toLocal8Bit().constData());
-    if (!mail.user.isEmpty()) {
+    if (login) {
         curl_easy_setopt(e, CURLOPT_USERNAME, mail.user.toUtf8().constData());
         curl_easy_setopt(e, CURLOPT_PASSWORD, mail.password.toUtf8().constData());
     }
@@ -93,7 +123,7 @@ QString perform(SmtpSend::Transfer *t)
         reason = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
     curl_easy_cleanup(e);
     curl_slist_free_all(recipients);
-    return reason;
+    return {outcomeOf(code), reason};
 }
 
 } // namespace
@@ -116,7 +146,7 @@ bool SmtpSend::start(const OutgoingMail &mail)
     // The thread holds its own share of the transfer, so dropping the send
     // (or this object) never pulls the mail from under libcurl.
     QThread *thread = QThread::create([transfer, self] {
-        const QString reason = perform(transfer.get());
+        const Result result = perform(transfer.get());
         if (transfer->dropped.load())
             return;
         QCoreApplication *app = QCoreApplication::instance();
@@ -124,9 +154,9 @@ bool SmtpSend::start(const OutgoingMail &mail)
             return;
         QMetaObject::invokeMethod(
             app,
-            [transfer, self, reason] {
+            [transfer, self, result] {
                 if (self)
-                    self->onDone(transfer, reason.isEmpty(), reason);
+                    self->onDone(transfer, result.outcome, result.reason);
             },
             Qt::QueuedConnection);
     });
@@ -135,12 +165,12 @@ bool SmtpSend::start(const OutgoingMail &mail)
     return true;
 }
 
-void SmtpSend::onDone(const std::shared_ptr<Transfer> &transfer, bool ok, const QString &reason)
+void SmtpSend::onDone(const std::shared_ptr<Transfer> &transfer, Outcome outcome, const QString &reason)
 {
     if (transfer != m_running || transfer->dropped.load())
         return;
     m_running.reset();
-    Q_EMIT finished(ok, reason);
+    Q_EMIT finished(outcome, reason);
 }
 
 void SmtpSend::cancel()

@@ -1,8 +1,10 @@
 #pragma once
 // The update check: reads the maker's news page, looks among its links for an
 // archive of this program with a newer version, and says which of four ways
-// the check ended. The window side shows the messages, asks the question and
-// starts the download; this part has no window.
+// the check ended. The page is capped in size, its links are searched on a
+// worker thread, and one deadline covers both. The window side shows the
+// messages, asks the question and starts the download; this part has no
+// window.
 #include "core/settings.h"
 #include "core/updatelinks.h"
 
@@ -10,19 +12,26 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace lanqi {
 
 class Fetch;
+struct FetchResult;
 
 namespace keys {
 // The product name an archive link on the news page carries before its
 // version ("…/岚栖淘宝装修助手1.0.7.rar").
 inline constexpr SettingKey UpdateProductName{"update/productName", u"岚栖淘宝装修助手"};
-// Milliseconds before a news page that does not answer counts as unreachable.
+// Milliseconds the whole check may take, the page and the search of its links.
 inline constexpr SettingKey UpdateTimeoutMs{"update/timeoutMs", u"15000"};
 } // namespace keys
+
+// The news page is a short page of announcements; anything larger is not it.
+inline constexpr qint64 NewsPageMaxBytes = 2 * 1024 * 1024;
 
 inline constexpr const char16_t *UpToDateMessage = u"已经是最新版本了哦！"; // title "恭喜"
 inline constexpr const char16_t *UpToDateTitle = u"恭喜";
@@ -37,6 +46,9 @@ inline constexpr const char16_t *CheckCaption = u"检查更新";
 // "  发现新版本，是否下载？", a blank line, the running version, a blank line and
 // the offered one, each line ended by CR LF as the question was always laid out.
 QString newVersionQuestion(const QString &running, const QString &offered);
+
+// ConnectionFailedMessage with the reason on a line of its own.
+QString connectionFailure(const QString &reason);
 
 class UpdateCheck : public QObject {
     Q_OBJECT
@@ -53,7 +65,6 @@ public:
 
     // What the last check found, for a look behind the outcome.
     QString pageText() const { return m_page; }
-    QStringList links() const { return m_links; }
     std::optional<ArchiveOffer> offer() const { return m_offer; }
 
     static QString runningVersion() { return lanqi::runningVersion(); }
@@ -66,17 +77,23 @@ Q_SIGNALS:
     void upToDate(const QString &running, const QString &offered);
     void newerOffered(const QString &running, const QString &offered, const QUrl &archive);
     void noArchive();
-    void connectionFailed();
+    // The page could not be read, or not in time: why, in words for the user.
+    void connectionFailed(const QString &reason);
     void finished();
 
 private:
-    void onPage(const QString &text);
+    struct LinkScan;
+    void onPage(const QString &text, const FetchResult &result);
+    void onLinksSearched(const std::optional<ArchiveOffer> &offer);
+    void onDeadline();
+    void fail(const QString &reason);
 
     QUrl m_address;
     QString m_page;
-    QStringList m_links;
     std::optional<ArchiveOffer> m_offer;
     QPointer<Fetch> m_fetch;
+    std::shared_ptr<LinkScan> m_scan; // while the links are searched
+    QTimer *m_deadline;
 };
 
 } // namespace lanqi

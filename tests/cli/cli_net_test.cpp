@@ -28,8 +28,9 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         Settings::setFile(settingsFile());
         Settings::setText(keys::MarketDomain, QStringLiteral("127.0.0.1"));
-        Settings::setText(keys::SmartFillTimeoutMs, QStringLiteral("1000"));
-        Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("1000"));
+        // Only failures wait this long, and every one here fails on its own.
+        Settings::setText(keys::SmartFillTimeoutMs, QStringLiteral("3000"));
+        Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("5000"));
         Settings::setText(keys::NewsPage, QStringLiteral("http://127.0.0.1:9/news.htm"));
     }
     void cleanup()
@@ -56,7 +57,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("404") << "/gone.htm?id=1" << 2 << QString::fromUtf16(FillFailedMessage);
+        QTest::newRow("404") << "/gone.htm?id=1" << 2 << fillFailure(QStringLiteral("服务器返回错误（HTTP 404）"));
         QTest::newRow("no id=") << "/item.htm" << 1 << QString::fromUtf16(NoItemIdMessage);
     }
     void smartFill_failureAndRefusal()
@@ -84,7 +85,7 @@ private Q_SLOTS:
                                     << QString::fromUtf16(UpToDateMessage) + "\nrunning\t1.0.6\noffered\t1.0.6\n"
                                     << "";
         QTest::newRow("no archive") << "/d/readme.htm" << 2 << "" << QString::fromUtf16(NoUpdateMessage);
-        QTest::newRow("server down") << "" << 2 << "" << QString::fromUtf16(ConnectionFailedMessage);
+        QTest::newRow("server down") << "" << 2 << "" << connectionFailure(QStringLiteral("服务器拒绝连接"));
     }
     void checkUpdate_exitCodes()
     {

@@ -4,6 +4,7 @@
 #include "core/mailtext.h"
 #include "core/textcodec.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -126,5 +127,46 @@ TEST(Feedback, SubjectsNameOneInstallationForGood)
               (QStringList{QStringLiteral("建议-用户名:") + id + u' ', QStringLiteral("留言-用户名:") + id + u' ',
                            QStringLiteral("反馈-用户名:") + id + u' '}));
     EXPECT_EQ(feedbackSubjects(), first); // kept, not made anew
+    Settings::setFile(QString());
+}
+
+TEST(Feedback, InstallationIdLivesInTheStateFileAndLeavesTheSettingsAlone)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("mine.ini"));
+    const QString state = dir.filePath(QStringLiteral("lanqi-state.ini"));
+    Settings::setFile(settings);
+    EXPECT_EQ(State::file(), state);
+
+    // No settings file: none is made, and the state file is private.
+    const QString id = installationId();
+    EXPECT_FALSE(QFile::exists(settings));
+    ASSERT_TRUE(QFile::exists(state));
+    const auto privateFile
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    EXPECT_EQ(QFile::permissions(state), privateFile);
+    EXPECT_EQ(installationId(), id);
+
+    // An identifier an earlier version kept among the settings is taken over,
+    // and the settings file, comments and all, stays as it was.
+    QFile::remove(state);
+    const QByteArray written = "; the user's own words\n[feedback]\ninstallationId=1234567890\n";
+    {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(written);
+    }
+    EXPECT_EQ(installationId(), QStringLiteral("1234567890"));
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), written);
+    EXPECT_EQ(State::text(keys::InstallationId), QStringLiteral("1234567890"));
+
+    // A settings file the program creates (a setting changed on purpose) is
+    // private too.
+    const QString fresh = dir.filePath(QStringLiteral("sub/fresh.ini"));
+    Settings::setFile(fresh);
+    Settings::setText(keys::InstallationId, QStringLiteral("x"));
+    EXPECT_EQ(QFile::permissions(fresh), privateFile);
     Settings::setFile(QString());
 }

@@ -6,6 +6,7 @@
 #include "core/textcodec.h"
 #include "core/updatelinks.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace lanqi;
@@ -328,11 +329,41 @@ TEST(UpdateLinks, CollectsAsThePageHasAlwaysBeenRead)
         {"text order, each href once",
          " <a href=\"1.htm\"><link href='2.css'>",
          {"http://h.example/webshow/1.htm", "http://h.example/webshow/2.css"}},
+        {"hrefs inside one another share their end",
+         " hrefhref=\"a.htm\"",
+         {"http://h.example/webshow/ref=", "http://h.example/webshow/a.htm"}},
+        {"a refused character spoils only its own candidate",
+         " href=\"a b\" href=\"c.htm\" href='#'",
+         {"http://h.example/webshow/c.htm"}},
+        {"MAILTO beyond a candidate's end does not spoil it",
+         " href=\"x.htm\" href=\"MAILTO:y\" href=\"z.htm\"",
+         {"http://h.example/webshow/x.htm", "http://h.example/webshow/z.htm"}},
+        {"MAILTO before an href is not in it",
+         " MAILTO href=\"MAILTO:y\" href=\"a.htm\"",
+         {"http://h.example/webshow/a.htm"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(collectLinks(page, c.text), c.links) << c.name;
     EXPECT_EQ(collectLinks(QStringLiteral("http://h.example"), QStringLiteral(" href=\"a.rar\"")),
               QStringList{QStringLiteral("http://h.example/a.rar")});
+}
+
+TEST(UpdateLinks, LargePagesAreReadInOnePass)
+{
+    // 2 MB of "href" took some 6 s on a debug build when every one looked at
+    // its 300 characters; one pass takes a small part of a second.
+    const QString page = QStringLiteral("href").repeated(512 * 1024) + QStringLiteral(" <a href=\"a.rar\">");
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList links = collectLinks(QStringLiteral("http://h.example/"), page);
+    EXPECT_LT(clock.elapsed(), 2000 * LANQI_TIME_FACTOR);
+    EXPECT_EQ(links.size(), 1);
+
+    // A walk that has what it wants stops there.
+    int seen = 0;
+    forEachLink(QStringLiteral("http://h.example/"), QStringLiteral(" href=\"1\" href=\"2\" href=\"3\""),
+                [&](const QString &) { return ++seen < 2; });
+    EXPECT_EQ(seen, 2);
 }
 
 TEST(UpdateLinks, VersionsCompareAsNumbers)

@@ -7,14 +7,18 @@
 #include "net/feedbackmail.h"
 #include "support/loopbackhttp.h"
 #include "support/loopbacksmtp.h"
+#include "support/testcerts.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QNetworkProxy>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +29,7 @@
 using namespace lanqi;
 using test::LoopbackHttp;
 using test::LoopbackSmtp;
+using test::TestCertificates;
 
 namespace {
 const QByteArray Password = "tirozabe51730264"; // the built-in one of servers one and two
@@ -58,11 +63,18 @@ QString field(const QString &target, const QString &name)
 class FeedbackTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+    void initTestCase()
+    {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        if (QSslSocket::supportsSsl())
+            certs = TestCertificates::make(certDir.path());
+    }
     void init()
     {
         sandbox = std::make_unique<test::Sandbox>();
         dialogs = std::make_unique<test::ScriptedDialogs>();
+        if (certs)
+            Settings::setText(keys::MailCaFile, certs->caFile);
         Settings::setText(keys::MailHost, QStringLiteral("127.0.0.1"));
         Settings::setText(keys::MailDomain, domain());
         Settings::setText(keys::MailRecipient, QStringLiteral("maker@mail.example"));
@@ -121,7 +133,9 @@ private Q_SLOTS:
         QFETCH(QString, account);
         QFETCH(QString, message);
         QFETCH(QByteArray, charset);
-        LoopbackSmtp smtp({account.toUtf8(), Password});
+        if (!certs)
+            QSKIP("no TLS here: a login is never sent without it");
+        LoopbackSmtp smtp(tlsServer(account.toUtf8()));
         Settings::setText(keys::MailPort, QString::number(smtp.port()));
         MailWindow *w = MailWindow::showWindow();
         w->findChild<QComboBox *>(QStringLiteral("Combo1(0)"))->setCurrentIndex(server);
@@ -140,7 +154,7 @@ private Q_SLOTS:
         const LoopbackSmtp::Mail &mail = smtp.mails.first();
         QCOMPARE(mail.from, (account + u'@' + domain()).toUtf8());
         QCOMPARE(mail.to, QList<QByteArray>{"maker@mail.example"});
-        QVERIFY(smtp.loggedIn);
+        QVERIFY(smtp.loggedIn && smtp.loginOverTls && mail.overTls);
         const test::ReceivedMail got = test::decodeMail(mail.data);
         QCOMPARE(got.subject, QStringLiteral("反馈-用户名:") + installationId() + u' ');
         QCOMPARE(got.charset, charset);
@@ -154,15 +168,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password"); // of server one in the settings
         QTest::addColumn<int>("server");
         QTest::addColumn<bool>("connects");
-        QTest::newRow("wrong password") << "wrong" << 0 << true;
-        QTest::newRow("server three without an account") << "" << 2 << false;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("wrong password") << "wrong" << 0 << true
+                                        << "提交失败！\r\n\r\n请检查网络是否正常！\r\n邮件服务器拒绝了帐号登录。";
+        QTest::newRow("server three without an account")
+            << "" << 2 << false << "提交失败！\r\n\r\n请检查网络是否正常！";
     }
     void mail_failuresSayTheyFailed()
     {
         QFETCH(QString, password);
         QFETCH(int, server);
         QFETCH(bool, connects);
-        LoopbackSmtp smtp({"tovrik", Password});
+        QFETCH(QString, message);
+        if (!certs)
+            QSKIP("no TLS here: a login is never sent without it");
+        LoopbackSmtp smtp(tlsServer("tovrik"));
         Settings::setText(keys::MailPort, QString::number(smtp.port()));
         if (!password.isEmpty())
             Settings::setText(keys::MailServer1Password, password);
@@ -171,44 +191,76 @@ private Q_SLOTS:
         auto *send = w->findChild<QPushButton *>(QStringLiteral("Command1(0)"));
         send->click();
         QTRY_VERIFY_WITH_TIMEOUT(!dialogs->shown.isEmpty(), 15000);
-        QCOMPARE(dialogs->shown.first().text, QStringLiteral("提交失败！\r\n\r\n请检查网络是否正常！"));
+        QCOMPARE(dialogs->shown.first().text, message);
         QCOMPARE(dialogs->shown.first().title, QStringLiteral("提示"));
         QVERIFY(send->isEnabled());
         QVERIFY(smtp.mails.isEmpty());
         QCOMPARE(!smtp.verbs.isEmpty(), connects);
     }
 
-    void mail_usesStartTlsWhenOfferedAndCanRequireIt()
+    void mail_withoutEncryptionSendsNothingAndSaysWhy_data()
     {
-        if (!QSslSocket::supportsSsl())
-            QSKIP("no TLS in this Qt");
-        QTemporaryDir dir;
-        QString cert, key;
-        if (!LoopbackSmtp::makeCertificate(dir.path(), &cert, &key))
-            QSKIP("openssl is not installed");
-        Settings::setText(keys::MailCaFile, cert);
-        {
-            LoopbackSmtp smtp({"tovrik", Password, true, cert, key});
-            Settings::setText(keys::MailPort, QString::number(smtp.port()));
-            MailWindow *w = MailWindow::showWindow();
-            w->findChild<QPushButton *>(QStringLiteral("Command1(0)"))->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!dialogs->shown.isEmpty(), 15000);
-            QCOMPARE(dialogs->shown.first().text, QStringLiteral("提交成功,感谢你的支持!"));
-            QCOMPARE(smtp.mails.size(), 1);
-            QVERIFY(smtp.mails.first().overTls);
-            QVERIFY(smtp.loginOverTls);
-            QVERIFY(smtp.verbs.indexOf(QStringLiteral("STARTTLS")) < smtp.verbs.indexOf(QStringLiteral("AUTH")));
+        QTest::addColumn<bool>("offerStartTls");
+        QTest::addColumn<QByteArray>("startTlsAnswer");
+        QTest::newRow("no STARTTLS") << false << QByteArray();
+        QTest::newRow("STARTTLS refused") << true << QByteArray("454 TLS not available");
+    }
+    void mail_withoutEncryptionSendsNothingAndSaysWhy()
+    {
+        QFETCH(bool, offerStartTls);
+        QFETCH(QByteArray, startTlsAnswer);
+        LoopbackSmtp::Options o{"tovrik", Password};
+        o.offerStartTls = offerStartTls;
+        if (offerStartTls) {
+            if (!certs)
+                QSKIP("no TLS here");
+            o.certificateFile = certs->certificateFile;
+            o.keyFile = certs->keyFile;
+            o.startTlsAnswer = startTlsAnswer;
         }
-        // A server without TLS gets nothing, not even the login, when TLS is required.
-        dialogs->clear();
-        Settings::setText(keys::MailRequireTls, QStringLiteral("true"));
-        LoopbackSmtp plain({"tovrik", Password});
-        Settings::setText(keys::MailPort, QString::number(plain.port()));
+        LoopbackSmtp smtp(o);
+        Settings::setText(keys::MailPort, QString::number(smtp.port()));
         MailWindow::showWindow()->findChild<QPushButton *>(QStringLiteral("Command1(0)"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!dialogs->shown.isEmpty(), 15000);
-        QCOMPARE(dialogs->shown.first().text, QStringLiteral("提交失败！\r\n\r\n请检查网络是否正常！"));
-        QVERIFY(plain.passwordsSeen.isEmpty());
-        QVERIFY(plain.mails.isEmpty());
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("邮件服务器不支持加密连接，为保护帐号没有发送。")});
+        QCOMPARE(dialogs->shown.first().title, QStringLiteral("提示"));
+        QVERIFY(smtp.passwordsSeen.isEmpty());
+        QVERIFY(smtp.mails.isEmpty());
+    }
+
+    void mail_leavesTheSettingsFileAsTheUserWroteIt()
+    {
+        if (!certs)
+            QSKIP("no TLS here: a login is never sent without it");
+        LoopbackSmtp smtp(tlsServer("tovrik"));
+        Settings::setText(keys::MailPort, QString::number(smtp.port()));
+        // The user's own file, comments and all.
+        const QByteArray written
+            = "; my mail server\n[feedback]\nsmtpHost=127.0.0.1\nsmtpPort=" + QByteArray::number(smtp.port())
+              + "\nmailDomain=mail.example\n" + "recipient=maker@mail.example\ncaFile=" + certs->caFile.toUtf8() + "\n";
+        const QString file = Settings::file();
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(written);
+        }
+        const QString state = QFileInfo(file).absolutePath() + QStringLiteral("/lanqi-state.ini");
+        QVERIFY(!QFile::exists(state));
+
+        MailWindow *w = MailWindow::showWindow();
+        w->findChild<QPushButton *>(QStringLiteral("Command1(0)"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialogs->shown.isEmpty(), 15000);
+        QCOMPARE(dialogs->shown.first().text, QStringLiteral("提交成功,感谢你的支持!"));
+
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), written); // the built-in password included: never written
+        // The installation's identifier went to the state file beside it, private.
+        QVERIFY(QFile::exists(state));
+        QSettings kept(state, QSettings::IniFormat);
+        QCOMPARE(kept.value(QStringLiteral("feedback/installationId")).toString(), installationId());
+        QCOMPARE(QFile::permissions(state),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     }
 
     void webForm_startsWithItsTexts()
@@ -303,6 +355,17 @@ private Q_SLOTS:
     }
 
 private:
+    // A mail server that grants STARTTLS with a certificate the test's
+    // authority issued, and takes one account with the built-in password.
+    LoopbackSmtp::Options tlsServer(const QByteArray &account) const
+    {
+        LoopbackSmtp::Options o{account, Password};
+        o.offerStartTls = true;
+        o.certificateFile = certs->certificateFile;
+        o.keyFile = certs->keyFile;
+        return o;
+    }
+
     WebFormWindow *openForm(LoopbackHttp &server)
     {
         WebFormWindow *w = WebFormWindow::showWindow();
@@ -338,6 +401,8 @@ private:
 
     std::unique_ptr<test::Sandbox> sandbox;
     std::unique_ptr<test::ScriptedDialogs> dialogs;
+    QTemporaryDir certDir;
+    std::optional<TestCertificates> certs;
 };
 
 int main(int argc, char *argv[])

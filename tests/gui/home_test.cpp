@@ -287,9 +287,10 @@ private Q_SLOTS:
         QTest::newRow("no archive") << ""
                                     << "暂无可更新版本！"
                                     << "提示！";
-        QTest::newRow("server down, warning only") << "down"
-                                                   << "连接服务器失败，请检查网络或稍候再试！"
-                                                   << "提示!";
+        QTest::newRow("server down, warning only with the reason")
+            << "down"
+            << "连接服务器失败，请检查网络或稍候再试！\n服务器拒绝连接"
+            << "提示!";
     }
     void updateCheck_reportsEachOutcomeOnce()
     {

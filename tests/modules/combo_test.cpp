@@ -414,13 +414,19 @@ private Q_SLOTS:
     void smartFill_failsAfterTheTimer_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("never answers") << "/silent.htm";
-        QTest::newRow("404") << "/gone.htm";
-        QTest::newRow("answers after the message") << "/late.htm";
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("timeoutMs"); // long enough for the 404 to come on a busy machine
+        // clang-format off
+        QTest::newRow("never answers") << "/silent.htm" << "服务器在 0.4 秒内没有回应" << "400";
+        QTest::newRow("404") << "/gone.htm" << "服务器返回错误（HTTP 404）" << "3000";
+        QTest::newRow("answers after the message") << "/late.htm" << "服务器在 0.4 秒内没有回应" << "400";
+        // clang-format on
     }
     void smartFill_failsAfterTheTimer()
     {
         QFETCH(QString, path);
+        QFETCH(QString, reason);
+        QFETCH(QString, timeoutMs);
         LoopbackHttp server;
         LoopbackHttp::Route silent;
         silent.silent = true;
@@ -429,7 +435,7 @@ private Q_SLOTS:
         late.delayMs = 900;
         late.body = encodeGb18030(itemPage(QStringLiteral("迟到-淘宝网"), QStringLiteral("1"), QStringLiteral("x")));
         server.route(QStringLiteral("/late.htm"), late);
-        Settings::setText(keys::SmartFillTimeoutMs, QStringLiteral("400"));
+        Settings::setText(keys::SmartFillTimeoutMs, timeoutMs);
         page->setText(box(4), server.url(path + QStringLiteral("?id=1")));
         const Values before = page->values();
 
@@ -438,8 +444,8 @@ private Q_SLOTS:
         QCOMPARE(button(6)->text(), QStringLiteral("正在填写"));
         QVERIFY(!button(6)->isEnabled() && !button(7)->isEnabled());
         QVERIFY(dialogs->messages().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages(), QStringList{QStringLiteral("填写失败，请检查网络是否正常！")},
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs->messages(),
+                                  QStringList{QStringLiteral("填写失败，请检查网络是否正常！\n") + reason}, 5000);
         QCOMPARE(dialogs->shown.last().title, QStringLiteral("提示！"));
         QCOMPARE(button(6)->text(), QStringLiteral("智能填写"));
         QVERIFY(button(6)->isEnabled() && button(7)->isEnabled());

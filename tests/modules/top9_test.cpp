@@ -303,7 +303,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("serverUp");
         QTest::addColumn<QString>("reason");
         QTest::newRow("404") << true << QStringLiteral("404");
-        QTest::newRow("server closed") << false << QStringLiteral("无法连接到服务器");
+        QTest::newRow("server closed") << false << QStringLiteral("服务器拒绝连接");
     }
     void saveMaterial_failureKeepsTheOldFile()
     {

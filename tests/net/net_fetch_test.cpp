@@ -39,7 +39,7 @@ std::optional<QString> viewSourceNow(const QUrl &url)
 {
     QObject context;
     std::optional<QString> text;
-    viewSource(url, &context, [&](const QString &t) { text = t; });
+    viewSource(url, &context, [&](const QString &t, const FetchResult &) { text = t; });
     if (!QTest::qWaitFor([&] { return text.has_value(); }, 20000))
         return std::nullopt;
     return text;
@@ -119,26 +119,41 @@ private Q_SLOTS:
         QCOMPARE(result->status, 200);
     }
 
-    void fetch_givesUpCleanly_data()
+    void fetch_givesUpCleanlyWithItsReason_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("timeoutMs");
-        QTest::newRow("redirect loop") << "/loop" << 0;
-        QTest::newRow("50 MB announced") << "/big" << 0;
-        QTest::newRow("50 MB unannounced") << "/flood" << 0;
-        QTest::newRow("never answers") << "/silent" << 300;
-        QTest::newRow("404") << "/nothing" << 0;
-        QTest::newRow("500") << "/broken" << 0;
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("redirect to itself") << "/loop" << 0 << reason::redirectLoop() << 1;
+        QTest::newRow("redirect loop of two") << "/ping" << 0 << reason::redirectLoop() << 2;
+        QTest::newRow("redirect chain past the limit") << "/chain?n=0" << 0 << reason::tooManyRedirects(5) << 6;
+        QTest::newRow("50 MB announced") << "/big" << 0 << reason::tooLarge(8 << 20) << 1;
+        QTest::newRow("50 MB unannounced") << "/flood" << 0 << reason::tooLarge(8 << 20) << 1;
+        QTest::newRow("never answers") << "/silent" << 300 << QStringLiteral("服务器在 0.3 秒内没有回应") << 1;
+        QTest::newRow("404") << "/nothing" << 0 << QStringLiteral("服务器返回错误（HTTP 404）") << 1;
+        QTest::newRow("500") << "/broken" << 0 << QStringLiteral("服务器返回错误（HTTP 500）") << 1;
+        QTest::newRow("refused") << "" << 0 << QStringLiteral("服务器拒绝连接") << 0;
     }
-    void fetch_givesUpCleanly()
+    void fetch_givesUpCleanlyWithItsReason()
     {
         QFETCH(QString, path);
         QFETCH(int, timeoutMs);
+        QFETCH(QString, reason);
+        QFETCH(int, requests);
         LoopbackHttp server;
         LoopbackHttp::Route loop;
         loop.status = 302;
         loop.location = "/loop";
         server.route(QStringLiteral("/loop"), loop);
+        loop.location = "/pong";
+        server.route(QStringLiteral("/ping"), loop);
+        loop.location = "/ping";
+        server.route(QStringLiteral("/pong"), loop);
+        for (int i = 0; i < 10; ++i) {
+            loop.location = "/chain?n=" + QByteArray::number(i + 1);
+            server.route(QStringLiteral("/chain?n=%1").arg(i), loop);
+        }
         LoopbackHttp::Route big;
         big.floodBytes = 50LL * 1024 * 1024;
         server.route(QStringLiteral("/big"), big);
@@ -151,19 +166,54 @@ private Q_SLOTS:
         broken.status = 500;
         broken.body = "oops";
         server.route(QStringLiteral("/broken"), broken);
+        QString address = server.url(path);
+        if (path.isEmpty())
+            address = test::closedAddress(QStringLiteral("/"));
 
         FetchOptions options;
         if (timeoutMs)
             options.timeoutMs = timeoutMs;
         QElapsedTimer clock;
         clock.start();
-        const auto result = fetchNow(QUrl(server.url(path)), options);
+        const auto result = fetchNow(QUrl(address), options);
         QVERIFY(result);
         QVERIFY(!result->ok());
+        QCOMPARE(result->error, reason);
         QVERIFY(result->body.isEmpty());
         QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
-        if (path == QLatin1String("/loop"))
-            QCOMPARE(server.requests.size(), options.maxRedirects + 1);
+        QCOMPARE(server.requests.size(), requests);
+    }
+
+    void fetch_followsRedirectsOnlyWithinTheDomain_data()
+    {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("reason"); // empty: the page comes
+        QTest::newRow("any host without a domain") << ""
+                                                   << "";
+        QTest::newRow("the domain's own host") << "localhost"
+                                               << "";
+        QTest::newRow("a host that only ends in the same letters")
+            << "host" << reason::redirectElsewhere(QStringLiteral("localhost"));
+        QTest::newRow("another host") << "127.0.0.1" << reason::redirectElsewhere(QStringLiteral("localhost"));
+    }
+    void fetch_followsRedirectsOnlyWithinTheDomain()
+    {
+        QFETCH(QString, domain);
+        QFETCH(QString, reason);
+        LoopbackHttp server;
+        server.page(QStringLiteral("/page.htm"), "there");
+        LoopbackHttp::Route away;
+        away.status = 301;
+        away.location = QStringLiteral("http://localhost:%1/page.htm").arg(server.port()).toLatin1();
+        server.route(QStringLiteral("/away.htm"), away);
+        FetchOptions options;
+        options.redirectDomain = domain;
+        const auto result = fetchNow(QUrl(server.url(QStringLiteral("/away.htm"))), options);
+        QVERIFY(result);
+        QCOMPARE(result->error, reason);
+        QCOMPARE(result->body, reason.isEmpty() ? QByteArray("there") : QByteArray());
+        // Refused before the other host was asked.
+        QCOMPARE(server.requests.size(), reason.isEmpty() ? 2 : 1);
     }
 
     void fetch_droppedByItsOwnerReportsNothing()

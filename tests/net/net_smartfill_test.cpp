@@ -167,21 +167,36 @@ private Q_SLOTS:
         QVERIFY(filled.isEmpty() && failed.isEmpty());
     }
 
-    void fill_failsAfterTheTimer_data()
+    void fill_failsAfterTheTimerSayingWhy_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("never answers") << "/silent.htm";
-        QTest::newRow("404") << "/gone.htm";
-        QTest::newRow("50 MB page") << "/huge.htm";
-        QTest::newRow("redirect loop") << "/loop.htm";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("never answers") << "/silent.htm"
+                                       << "服务器在 1.5 秒内没有回应";
+        QTest::newRow("404") << "/gone.htm"
+                             << "服务器返回错误（HTTP 404）";
+        QTest::newRow("500") << "/broken.htm"
+                             << "服务器返回错误（HTTP 500）";
+        QTest::newRow("50 MB page") << "/huge.htm"
+                                    << "页面太大（超过 8 MB），没有读取";
+        QTest::newRow("redirect loop") << "/loop.htm"
+                                       << "页面转向形成了循环";
+        QTest::newRow("redirect out of the marketplace") << "/away.htm"
+                                                         << "页面转向了别的网站（localhost）";
+        QTest::newRow("refused") << ""
+                                 << "服务器拒绝连接";
     }
-    void fill_failsAfterTheTimer()
+    void fill_failsAfterTheTimerSayingWhy()
     {
         QFETCH(QString, path);
+        QFETCH(QString, reason);
         LoopbackHttp server;
         LoopbackHttp::Route silent;
         silent.silent = true;
         server.route(QStringLiteral("/silent.htm"), silent);
+        LoopbackHttp::Route broken;
+        broken.status = 500;
+        server.route(QStringLiteral("/broken.htm"), broken);
         LoopbackHttp::Route huge;
         huge.floodBytes = 50LL * 1024 * 1024;
         huge.announceLength = false;
@@ -190,19 +205,53 @@ private Q_SLOTS:
         loop.status = 302;
         loop.location = "/loop.htm?id=1";
         server.route(QStringLiteral("/loop.htm"), loop);
-        Settings::setText(keys::SmartFillTimeoutMs, QStringLiteral("1500"));
+        // The same server by another name: another host all the same.
+        LoopbackHttp::Route away;
+        away.status = 302;
+        away.location = QStringLiteral("http://localhost:%1/item.htm?id=1").arg(server.port()).toLatin1();
+        server.route(QStringLiteral("/away.htm"), away);
+        server.page(QStringLiteral("/item.htm"), encodeGb18030(itemPage(QStringLiteral("别处-淘宝网"), "1")));
+        // The page that never comes is given up on soon; the others get the time
+        // to fail on their own however busy the machine is.
+        const int timeoutMs = path == QLatin1String("/silent.htm") ? 1500 : 3000;
+        Settings::setText(keys::SmartFillTimeoutMs, QString::number(timeoutMs));
+        QString address = server.url(path + QStringLiteral("?id=1"));
+        if (path.isEmpty()) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            address = QStringLiteral("http://127.0.0.1:%1/item.htm?id=1").arg(closed.serverPort());
+        }
 
         SmartFill fill;
         QSignalSpy filled(&fill, &SmartFill::filled);
         QSignalSpy failed(&fill, &SmartFill::failed);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(fill.start(server.url(path + QStringLiteral("?id=1"))), QString());
+        QCOMPARE(fill.start(address), QString());
         QVERIFY(failed.wait(10000));
-        QVERIFY(clock.elapsed() >= 1400); // the failure is the timer's, however early the request failed
-        QCOMPARE(failed.first().first().toString(), QString::fromUtf16(FillFailedMessage));
+        // The timer's, however early the request failed (a coarse timer may fire
+        // a little early).
+        QVERIFY(clock.elapsed() >= timeoutMs * 9 / 10);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("填写失败，请检查网络是否正常！\n") + reason);
         QVERIFY(!fill.isRunning());
         QVERIFY(filled.isEmpty());
+        QVERIFY(!server.targets().contains(QStringLiteral("/item.htm?id=1"))); // nothing read from elsewhere
+    }
+
+    void fill_followsRedirectsWithinTheMarketplace()
+    {
+        LoopbackHttp server;
+        LoopbackHttp::Route moved;
+        moved.status = 301;
+        moved.location = "/item.htm?id=7";
+        server.route(QStringLiteral("/old.htm"), moved);
+        server.page(QStringLiteral("/item.htm"), encodeGb18030(itemPage(QStringLiteral("新址-淘宝网"), "7")),
+                    "text/html; charset=gbk");
+        SmartFill fill;
+        QSignalSpy filled(&fill, &SmartFill::filled);
+        fill.start(server.url(QStringLiteral("/old.htm?id=7")));
+        QVERIFY(filled.wait(10000));
+        QCOMPARE(shown(filled.first().first().value<ItemFields>().title), QStringLiteral("新址"));
     }
 
     void answerAfterTheFailure_isDropped()

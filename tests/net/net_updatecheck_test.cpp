@@ -6,11 +6,13 @@
 #include "net/updatecheck.h"
 #include "support/loopbackhttp.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace lanqi;
 using test::LoopbackHttp;
@@ -47,7 +49,7 @@ private Q_SLOTS:
         Settings::setFile(dir->filePath(QStringLiteral("lanqi.ini")));
         WorkFolder::setOverride(dir->filePath(QStringLiteral("work")));
         WorkFolder::ensure();
-        Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("1000"));
+        Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("5000"));
     }
     void cleanup()
     {
@@ -102,29 +104,74 @@ private Q_SLOTS:
     }
 
     // clang-format off
-    void check_unreadablePageIsAConnectionFailureOnly_data()
+    void check_unreadablePageIsAConnectionFailureWithItsReason_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("server down") << "";
-        QTest::newRow("404") << "/missing.asp";
-        QTest::newRow("never answers") << "/silent.asp";
-        QTest::newRow("empty page") << "/empty.asp";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("server down") << "" << "服务器拒绝连接";
+        QTest::newRow("404") << "/missing.asp" << "服务器返回错误（HTTP 404）";
+        QTest::newRow("500") << "/broken.asp" << "服务器返回错误（HTTP 500）";
+        QTest::newRow("never answers") << "/silent.asp" << "服务器在 1 秒内没有回应";
+        QTest::newRow("empty page") << "/empty.asp" << "服务器返回的页面是空的";
+        QTest::newRow("page too large") << "/huge.asp" << "页面太大（超过 2 MB），没有读取";
+        QTest::newRow("redirect loop") << "/loop.asp" << "页面转向形成了循环";
     }
     // clang-format on
-    void check_unreadablePageIsAConnectionFailureOnly()
+    void check_unreadablePageIsAConnectionFailureWithItsReason()
     {
         QFETCH(QString, path);
+        QFETCH(QString, reason);
         LoopbackHttp server;
         LoopbackHttp::Route silent;
         silent.silent = true;
         server.route(QStringLiteral("/silent.asp"), silent);
         server.page(QStringLiteral("/empty.asp"), QByteArray());
+        LoopbackHttp::Route broken;
+        broken.status = 500;
+        server.route(QStringLiteral("/broken.asp"), broken);
+        LoopbackHttp::Route huge;
+        huge.floodBytes = 3 * 1024 * 1024;
+        huge.announceLength = false;
+        server.route(QStringLiteral("/huge.asp"), huge);
+        LoopbackHttp::Route loop;
+        loop.status = 302;
+        loop.location = "/loop.asp";
+        server.route(QStringLiteral("/loop.asp"), loop);
         QString address = server.url(path);
         if (path.isEmpty())
             address = test::closedAddress(QStringLiteral("/news.asp"));
+        if (path == QLatin1String("/silent.asp"))
+            Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("1000"));
         const Outcome out = run(QUrl(address));
         QCOMPARE(out.kind, QStringLiteral("connectionFailed"));
+        QCOMPARE(out.args, QStringList{reason});
         QCOMPARE(checked, 1); // and not "no update" as well
+        QCOMPARE(connectionFailure(reason), QStringLiteral("连接服务器失败，请检查网络或稍候再试！\n") + reason);
+    }
+
+    void check_searchesALargePageAwayFromTheWindowThread()
+    {
+        // Just under the size limit, "href" after "href" and one link at the
+        // end; the old search looked at 300 characters for each and took
+        // seconds on the window's thread.
+        QByteArray page = QByteArray("href").repeated((NewsPageMaxBytes - 200) / 4);
+        page += encodeGb18030(QStringLiteral(" <a href=\"/down/岚栖淘宝装修助手1.0.9.rar\">"));
+        LoopbackHttp server;
+        server.page(QStringLiteral("/news.htm"), page, "text/html; charset=gbk");
+        Settings::setText(keys::UpdateTimeoutMs, QStringLiteral("20000"));
+
+        // The longest pause of the window's thread while the check runs.
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer ticks;
+        connect(&ticks, &QTimer::timeout, this, [&] { longest = qMax(longest, sinceTick.restart()); });
+        sinceTick.start();
+        ticks.start(10);
+        const Outcome out = run(QUrl(server.url(QStringLiteral("/news.htm"))));
+        ticks.stop();
+        QCOMPARE(out.kind, QStringLiteral("newer"));
+        QCOMPARE(out.args.value(1), QStringLiteral("1.0.9"));
+        QVERIFY2(longest < 1000 * LANQI_TIME_FACTOR, qPrintable(QString::number(longest)));
     }
 
     void check_usesTheNewsPageSettingAndKeepsACopy()
@@ -141,7 +188,6 @@ private Q_SLOTS:
         QFile copy(WorkFolder::file(QStringLiteral("www1.htm")));
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), newsPage({archive("1.0.6")}) + "\r\n");
-        QCOMPARE(check.links().size(), 2);
     }
 
     void start_whileRunningDoesNothing()
@@ -193,8 +239,8 @@ private:
             out = {QStringLiteral("noArchive"), {}};
             ++checked;
         });
-        connect(&check, &UpdateCheck::connectionFailed, &receiver, [&] {
-            out = {QStringLiteral("connectionFailed"), {}};
+        connect(&check, &UpdateCheck::connectionFailed, &receiver, [&](const QString &reason) {
+            out = {QStringLiteral("connectionFailed"), {reason}};
             ++checked;
         });
         QSignalSpy finished(&check, &UpdateCheck::finished);

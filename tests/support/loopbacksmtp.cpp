@@ -3,7 +3,6 @@
 #include "core/textcodec.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -26,20 +25,15 @@ LoopbackSmtp::LoopbackSmtp(const Options &options)
     listen(QHostAddress::LocalHost);
 }
 
-bool LoopbackSmtp::makeCertificate(const QString &dir, QString *certificateFile, QString *keyFile)
+void LoopbackSmtp::startTls(QSslSocket *socket)
 {
-    *certificateFile = dir + QStringLiteral("/smtp-cert.pem");
-    *keyFile = dir + QStringLiteral("/smtp-key.pem");
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), *keyFile,
-                   QStringLiteral("-out"), *certificateFile});
-    if (!openssl.waitForStarted(10000) || !openssl.waitForFinished(60000))
-        return false;
-    return openssl.exitCode() == 0 && QFile::exists(*certificateFile) && QFile::exists(*keyFile);
+    QFile certFile(m_options.certificateFile);
+    QFile keyFile(m_options.keyFile);
+    certFile.open(QIODevice::ReadOnly);
+    keyFile.open(QIODevice::ReadOnly);
+    socket->setLocalCertificate(QSslCertificate(certFile.readAll(), QSsl::Pem));
+    socket->setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
+    socket->startServerEncryption();
 }
 
 void LoopbackSmtp::incomingConnection(qintptr descriptor)
@@ -60,6 +54,14 @@ void LoopbackSmtp::incomingConnection(qintptr descriptor)
         }
     });
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    ++connections;
+    if (m_options.implicitTls) {
+        connect(socket, &QSslSocket::encrypted, socket, [socket] { socket->write("220 loopback ESMTP\r\n"); });
+        // A client that refuses the certificate hangs up; nothing more to do.
+        connect(socket, &QSslSocket::sslErrors, socket, [] {});
+        startTls(socket);
+        return;
+    }
     socket->write("220 loopback ESMTP\r\n");
 }
 
@@ -114,15 +116,10 @@ void LoopbackSmtp::onLine(QTcpSocket *socket, Session *s, const QByteArray &line
             text += "250-STARTTLS\r\n";
         text += "250-AUTH PLAIN LOGIN\r\n250 8BITMIME";
         reply(text);
-    } else if (verb == "STARTTLS" && m_options.offerStartTls && !ssl->isEncrypted()) {
-        reply("220 Ready to start TLS");
-        QFile certFile(m_options.certificateFile);
-        QFile keyFile(m_options.keyFile);
-        certFile.open(QIODevice::ReadOnly);
-        keyFile.open(QIODevice::ReadOnly);
-        ssl->setLocalCertificate(QSslCertificate(certFile.readAll(), QSsl::Pem));
-        ssl->setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
-        ssl->startServerEncryption();
+    } else if (verb == "STARTTLS" && !m_options.certificateFile.isEmpty() && !ssl->isEncrypted()) {
+        reply(m_options.startTlsAnswer);
+        if (m_options.startTlsAnswer.startsWith("220"))
+            startTls(ssl);
     } else if (verb == "AUTH") {
         const QList<QByteArray> words = line.split(' ');
         const QByteArray mechanism = words.value(1).toUpper();

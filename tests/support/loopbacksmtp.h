@@ -1,15 +1,18 @@
 #pragma once
-// A small SMTP server on 127.0.0.1 for tests that send mail: EHLO, optional
-// STARTTLS with a certificate the test makes, AUTH PLAIN and LOGIN against one
-// account, MAIL, RCPT, DATA and QUIT. It records every command verb and every
-// mail that arrives, and whether the login came over TLS. No test reaches past
-// this machine.
+// A small SMTP server on 127.0.0.1 for tests that send mail: EHLO, STARTTLS
+// or TLS from the first byte (smtps) with a certificate the test makes, AUTH
+// PLAIN and LOGIN against one account, MAIL, RCPT, DATA and QUIT. It records
+// every command verb and every mail that arrives, and whether the login came
+// over TLS. It can also play the servers a login must not reach: one without
+// STARTTLS, one that refuses it, and one whose offer a man in the middle has
+// struck from the EHLO answer. No test reaches past this machine.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QTcpServer>
 
+class QSslSocket;
 class QTcpSocket;
 
 namespace lanqi::test {
@@ -19,9 +22,13 @@ public:
     struct Options {
         QByteArray user;
         QByteArray password;
-        bool offerStartTls = false;
-        QString certificateFile; // PEM, for STARTTLS
+        bool offerStartTls = false; // STARTTLS named in the EHLO answer
+        // PEM, for STARTTLS and smtps. With a certificate STARTTLS is granted
+        // when asked, offered or not (not offered: the stripped offer).
+        QString certificateFile;
         QString keyFile;
+        QByteArray startTlsAnswer = "220 Ready to start TLS"; // anything but 220 refuses it
+        bool implicitTls = false;                             // smtps: TLS before the greeting
     };
     struct Mail {
         QByteArray from; // as in MAIL FROM:<…>
@@ -38,10 +45,7 @@ public:
     bool loggedIn = false; // a login with the right password took place
     bool loginOverTls = false;
     QList<QByteArray> passwordsSeen; // what clients sent as passwords
-
-    // A throwaway self-signed certificate for 127.0.0.1 made with openssl in
-    // `dir`; false when openssl is not there.
-    static bool makeCertificate(const QString &dir, QString *certificateFile, QString *keyFile);
+    int connections = 0;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -49,6 +53,7 @@ protected:
 private:
     struct Session;
     void onLine(QTcpSocket *socket, Session *session, const QByteArray &line);
+    void startTls(QSslSocket *socket);
 
     Options m_options;
 };

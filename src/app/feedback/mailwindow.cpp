@@ -75,7 +75,7 @@ MailWindow::MailWindow()
 
     connect(m_send, &QPushButton::clicked, this, &MailWindow::send);
     connect(clearButton, &QPushButton::clicked, this, &MailWindow::clear);
-    connect(m_smtp, &SmtpSend::finished, this, [this](bool ok, const QString &) { onSent(ok); });
+    connect(m_smtp, &SmtpSend::finished, this, [this](SmtpSend::Outcome outcome, const QString &) { onSent(outcome); });
 }
 
 void MailWindow::send()
@@ -86,19 +86,36 @@ void MailWindow::send()
     const auto mail = feedbackMail(m_server->currentIndex(), m_subject->currentText(), body);
     // A choice without an account cannot send; that is a failed send as any other.
     if (!mail || !m_smtp->start(*mail)) {
-        onSent(false);
+        onSent(SmtpSend::Outcome::Failed);
         return;
     }
     m_send->setEnabled(false);
 }
 
-void MailWindow::onSent(bool ok)
+void MailWindow::onSent(SmtpSend::Outcome outcome)
 {
     m_send->setEnabled(true);
-    if (ok)
+    if (outcome == SmtpSend::Outcome::Sent) {
         dialogs().message(QString::fromUtf16(MailSentMessage), QStringLiteral("提示!"));
-    else
-        dialogs().message(QString::fromUtf16(MailFailedMessage), QStringLiteral("提示"), Dialogs::Icon::Warning);
+        return;
+    }
+    dialogs().message(mailFailureText(outcome), QStringLiteral("提示"), Dialogs::Icon::Warning);
+}
+
+QString mailFailureText(SmtpSend::Outcome outcome)
+{
+    // Without encryption the account would have been readable on the way:
+    // that is no network trouble, and another try would not help.
+    if (outcome == SmtpSend::Outcome::NoEncryption)
+        return QString::fromUtf16(MailNotEncryptedMessage);
+    QString text = QString::fromUtf16(MailFailedMessage);
+    switch (outcome) {
+    case SmtpSend::Outcome::CertificateRefused:
+        return text + QStringLiteral("\r\n邮件服务器的证书没有通过验证，没有发送。");
+    case SmtpSend::Outcome::LoginRefused: return text + QStringLiteral("\r\n邮件服务器拒绝了帐号登录。");
+    case SmtpSend::Outcome::Unreachable: return text + QStringLiteral("\r\n连接不上邮件服务器。");
+    default: return text;
+    }
 }
 
 void MailWindow::clear()

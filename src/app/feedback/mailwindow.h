@@ -2,6 +2,8 @@
 // Form5, "建议与留言" by mail: subject, contact and message go to the maker's
 // mailbox through one of three mail accounts. The send runs in the
 // background; "提交" waits until the server has answered.
+#include "net/smtpsend.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -10,8 +12,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace lanqi {
-
-class SmtpSend;
 
 class MailWindow : public QWidget {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
 
 private:
     MailWindow();
-    void onSent(bool ok);
+    void onSent(SmtpSend::Outcome outcome);
 
     QComboBox *m_subject;
     QLineEdit *m_contact;
@@ -37,5 +37,11 @@ private:
 
 inline constexpr const char16_t *MailSentMessage = u"提交成功,感谢你的支持!";                   // title "提示!"
 inline constexpr const char16_t *MailFailedMessage = u"提交失败！\r\n\r\n请检查网络是否正常！"; // warning, "提示"
+// A login would have gone unencrypted (warning, "提示").
+inline constexpr const char16_t *MailNotEncryptedMessage = u"邮件服务器不支持加密连接，为保护帐号没有发送。";
+// The message of a failed send: MailFailedMessage with the reason on a line of
+// its own where one is known; MailNotEncryptedMessage alone when the server
+// offered no encryption.
+QString mailFailureText(SmtpSend::Outcome outcome);
 
 } // namespace lanqi

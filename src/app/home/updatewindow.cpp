@@ -77,12 +77,11 @@ void UpdateWindow::onNewer(const QString &running, const QString &offered, const
     FileDownload::start(archive, m_button);
 }
 
-void UpdateWindow::onConnectionFailed()
+void UpdateWindow::onConnectionFailed(const QString &reason)
 {
     // The button reads "正在检查" until the warning has been confirmed. The
     // check found nothing either way, so no "暂无可更新版本！" follows.
-    dialogs().message(QString::fromUtf16(ConnectionFailedMessage), QString::fromUtf16(ConnectionFailedTitle),
-                      Dialogs::Icon::Warning);
+    dialogs().message(connectionFailure(reason), QString::fromUtf16(ConnectionFailedTitle), Dialogs::Icon::Warning);
     restoreButton();
 }
 

@@ -33,7 +33,7 @@ private:
     UpdateWindow(QPushButton *button, QPlainTextEdit *pageCopy);
     void restoreButton();
     void onNewer(const QString &running, const QString &offered, const QUrl &archive);
-    void onConnectionFailed();
+    void onConnectionFailed(const QString &reason);
     void report(const QString &text, const QString &title);
 
     UpdateCheck *m_check;
