@@ -3,6 +3,7 @@
 // a step down from https to http is refused, and a program that fetched over
 // https says nothing on stderr from start to end, its shutdown included.
 #include "net/fetch.h"
+#include "support/files.h"
 #include "support/loopbackhttp.h"
 #include "support/testcerts.h"
 
@@ -25,12 +26,6 @@ using test::TestCertificates;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // An https server with two pages: "/" answers "secure", "/down" sends the
 // client to `downTo` (an http address).
 class LoopbackHttps : public QSslServer {
@@ -39,8 +34,8 @@ public:
         : m_downTo(downTo)
     {
         QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-        c.setLocalCertificate(QSslCertificate(fileBytes(certificateFile), QSsl::Pem));
-        c.setPrivateKey(QSslKey(fileBytes(keyFile), QSsl::Rsa, QSsl::Pem));
+        c.setLocalCertificate(QSslCertificate(test::readBytes(certificateFile), QSsl::Pem));
+        c.setPrivateKey(QSslKey(test::readBytes(keyFile), QSsl::Rsa, QSsl::Pem));
         c.setPeerVerifyMode(QSslSocket::VerifyNone);
         setSslConfiguration(c);
         listen(QHostAddress::LocalHost);
@@ -111,11 +106,7 @@ bool runHttpsApplication(int argc, char **argv, const TestCertificates &certs)
     {
         LoopbackHttps server(certs.certificateFile, certs.keyFile);
         const auto ok = fetchNow(QUrl(server.url(QStringLiteral("/"))));
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost);
-        const quint16 port = closed.serverPort();
-        closed.close();
-        const auto refused = fetchNow(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(port)));
+        const auto refused = fetchNow(QUrl(QStringLiteral("https://127.0.0.1:%1/").arg(test::closedPort())));
         fetched = ok && ok->ok() && ok->body == "secure" && refused && !refused->ok();
     }
     return fetched;

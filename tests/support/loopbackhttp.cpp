@@ -147,13 +147,18 @@ void LoopbackHttp::flood(QTcpSocket *s)
         s->disconnectFromHost();
 }
 
-QString closedAddress(const QString &path)
+quint16 closedPort()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
     const quint16 port = probe.serverPort();
     probe.close();
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+    return port;
+}
+
+QString closedAddress(const QString &path)
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(closedPort()).arg(path);
 }
 
 } // namespace lanqi::test

@@ -62,8 +62,9 @@ private:
     QHash<QString, int> m_answered;
 };
 
-// "http://127.0.0.1:PORT" and the path, on a port that was free a moment ago
-// and is closed now: a connection there is refused.
+// A loopback port that was free a moment ago and is closed now: a connection
+// there is refused. closedAddress gives "http://127.0.0.1:PORT" and the path.
+quint16 closedPort();
 QString closedAddress(const QString &path);
 
 } // namespace lanqi::test
