@@ -1,0 +1,21 @@
+#pragma once
+// Excel workbooks: the first sheet's cells as text, as the spreadsheet shows
+// them. .xlsx through libzip and Qt's XML reader; the older .xls through
+// libfreexl. Both keep to the table limits and say in Chinese why a file
+// cannot be read.
+#include "core/tablefile.h"
+
+namespace lanqi {
+
+TableFile readXlsx(const QByteArray &bytes, const std::atomic_bool *cancel = nullptr);
+TableFile readXls(const QString &path, const std::atomic_bool *cancel = nullptr);
+
+// A number as a cell of the given format code shows it: General shows up to
+// 15 significant digits; "0.00", "#,##0", "0%" and the like their decimals,
+// grouping and percent; dates and times as 2024/1/5 and 9:05.
+QString numberAsShown(double value, const QString &formatCode);
+// The format code of one of Excel's built-in number formats; empty for
+// General and for ids it does not know.
+QString builtinNumberFormat(int id);
+
+} // namespace lanqi
