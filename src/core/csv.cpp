@@ -49,7 +49,7 @@ CsvTable parseCsv(const QString &text, const CsvOptions &options)
     auto cellMessage = [&] {
         return QStringLiteral("第 %1 行第 %2 列的单元格超过 %3 个字：%4")
             .arg(QString::number(table.records.size() + 1), QString::number(record.size() + 1),
-                 QString::number(options.maxCellChars), quoted(field));
+                 QString::number(options.maxCellChars), quoteValue(field));
     };
     auto tooManyColumns = [&] { return options.maxColumns > 0 && record.size() >= options.maxColumns; };
     auto columnsMessage = [&] {

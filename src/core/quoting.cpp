@@ -2,7 +2,7 @@
 
 namespace lanqi {
 
-QString quoted(const QString &value)
+QString quoteValue(const QString &value)
 {
     QString shown;
     const qsizetype n = std::min<qsizetype>(value.size(), QuotedChars);

@@ -11,6 +11,6 @@ inline constexpr int QuotedChars = 40;
 
 // “value”, at most QuotedChars characters of it followed by “…” when it is
 // longer; NUL shows as ␀, line breaks as ↵, other control characters as ·.
-QString quoted(const QString &value);
+QString quoteValue(const QString &value);
 
 } // namespace lanqi

@@ -90,7 +90,7 @@ QString findNul(const QList<QStringList> &records, int firstLine)
                 return QStringLiteral("第 %1 行第 %2 列的单元格含有空字符（下面显示为 ␀）：%3。"
                                       "表格软件不会写出空字符：文件可能已损坏，或是不带字节顺序标记的 UTF-16 文本，"
                                       "请在表格软件里重新保存。")
-                    .arg(QString::number(firstLine + r), QString::number(c + 1), quoted(records.at(r).at(c)));
+                    .arg(QString::number(firstLine + r), QString::number(c + 1), quoteValue(records.at(r).at(c)));
     return {};
 }
 

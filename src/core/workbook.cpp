@@ -341,7 +341,7 @@ public:
                 if (text.size() > TableLimits::CellChars) {
                     *error = QStringLiteral("第 %1 行第 %2 列的单元格超过 %3 个字：%4")
                                  .arg(QString::number(row), QString::number(column),
-                                      QString::number(TableLimits::CellChars), quoted(text));
+                                      QString::number(TableLimits::CellChars), quoteValue(text));
                     return false;
                 }
                 if (text.isEmpty())
@@ -387,7 +387,7 @@ private:
             if (!ok || index < 0 || index >= m_strings.size()) {
                 *error
                     = QStringLiteral("第 %1 行第 %2 列引用的共享文字 %3 不存在（表格文件里只有 %4 条），文件已损坏。")
-                          .arg(QString::number(row), QString::number(column), quoted(value),
+                          .arg(QString::number(row), QString::number(column), quoteValue(value),
                                QString::number(m_strings.size()));
                 return false;
             }

@@ -98,7 +98,7 @@ TableFile readXls(const QString &path, const std::atomic_bool *cancel)
             if (text.size() > TableLimits::CellChars) {
                 table.error = QStringLiteral("第 %1 行第 %2 列的单元格超过 %3 个字：%4")
                                   .arg(QString::number(r + 1), QString::number(c + 1),
-                                       QString::number(TableLimits::CellChars), quoted(text));
+                                       QString::number(TableLimits::CellChars), quoteValue(text));
                 table.records.clear();
                 return table;
             }
