@@ -198,7 +198,7 @@ QList<FileFilter> codeFileFilters()
     return {{QStringLiteral("代码文件"), QStringLiteral("*.txt *.htm *.html")},
             {QStringLiteral("所有文件"), QStringLiteral("*")}};
 }
-QList<FileFilter> tableFilters() { return {{QStringLiteral("CSV表格"), QStringLiteral("*.csv")}}; }
+QList<FileFilter> tableFilters() { return {{QStringLiteral("表格文件"), QStringLiteral("*.xlsx *.xls *.csv *.txt")}}; }
 
 QString openDataFile(const QString &title) { return dialogs().openFile(title, dataFileFilters()); }
 QString saveDataFile(const QString &title) { return dialogs().saveFile(title, dataFileFilters()); }
