@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringEncoder>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -194,6 +196,34 @@ private Q_SLOTS:
             QVERIFY2(!alive, chooser);
             QTest::qWait(50); // a read the dialog started would end in nothing
         }
+    }
+
+    // The same under the program's own file chooser, which belongs to the
+    // dialog: the dialog, closed from inside the chooser's event loop, takes
+    // the chooser with it, and nothing is freed twice.
+    void closingUnderTheRealFileChooser()
+    {
+        dialogs.reset(); // the seam's real dialogs
+        auto *dialog = new BatchDialog(mod("groupbuy"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        QApplication::setActiveWindow(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        const QPointer<BatchDialog> alive(dialog);
+        bool chooserOpen = false;
+        QTimer::singleShot(300, dialog, [&] {
+            chooserOpen = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr;
+            button(*alive, "关闭")->click();
+            // Should the chooser outlive its window, it is ended here.
+            QTimer::singleShot(300, [] {
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    modal->close();
+            });
+        });
+        button(*dialog, "选择表格")->click();
+        QVERIFY(chooserOpen);
+        QTRY_VERIFY(!alive);
+        dialogs = std::make_unique<test::ScriptedDialogs>();
     }
 
     // The table is read beside the window: the chooser returns at once, the

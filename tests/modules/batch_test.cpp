@@ -335,6 +335,21 @@ private Q_SLOTS:
         QCOMPARE(kept.readAll(), QByteArray("keep me"));
     }
 
+    // "导出" over a name where a folder stands: the message keeps its first
+    // line and says why on the second.
+    void aFailedExportSaysWhy()
+    {
+        test::Sandbox sandbox;
+        test::ScriptedDialogs dialogs;
+        const QString folder = sandbox.path(QStringLiteral("taken.clc"));
+        QVERIFY(QDir().mkpath(folder));
+        ModulePage page(mod("groupbuy"));
+        dialogs.files.push_back(folder);
+        page.runAction(3); // 导出
+        QCOMPARE(dialogs.messages(),
+                 QStringList{QStringLiteral("无法写入文件：%1\n同名的是一个文件夹。").arg(QDir::toNativeSeparators(folder))});
+    }
+
     // One run at a time in a folder; the folder is free again when it ends.
     void aSecondRunIntoTheSameFolderIsRefused()
     {
