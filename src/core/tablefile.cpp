@@ -50,6 +50,16 @@ QString tooLarge(qint64 bytes)
         .arg(QString::number(double(bytes) / (1024 * 1024), 'f', 1), tableLimitsText());
 }
 
+// A table with a NUL is refused whole, as every unreadable table is.
+void refuseNul(TableFile &table)
+{
+    if (!table.ok())
+        return;
+    table.error = findNul(table.records, table.namesLine);
+    if (!table.ok())
+        table.records.clear();
+}
+
 } // namespace
 
 QString tableLimitsText()
@@ -105,8 +115,7 @@ TableFile readTableBytes(const QByteArray &bytes, const std::atomic_bool *cancel
         table = readXlsx(bytes, cancel);
     else
         table = readText(bytes, cancel);
-    if (table.ok())
-        table.error = findNul(table.records, table.namesLine);
+    refuseNul(table);
     return table;
 }
 
@@ -132,8 +141,7 @@ TableFile readTableFile(const QString &path, const std::atomic_bool *cancel)
     const QByteArray bytes = file.read(TableLimits::FileBytes + 1);
     if (isCompoundDocument(bytes)) {
         table = readXls(path, cancel);
-        if (table.ok())
-            table.error = findNul(table.records, table.namesLine);
+        refuseNul(table);
         return table;
     }
     return readTableBytes(bytes, cancel);

@@ -8,7 +8,19 @@
 namespace lanqi {
 
 TableFile readXlsx(const QByteArray &bytes, const std::atomic_bool *cancel = nullptr);
+
+// libfreexl, the system's, does not survive every damaged .xls (fuzzing
+// finds reads past its buffers that end the process). So the programs read an
+// .xls in a process of their own: readXls runs the program itself with
+// "--read-xls PATH" once useXlsHelper() names it, and a crash there is a
+// refused table here. Without a helper (tests, fuzzing) it reads in process.
 TableFile readXls(const QString &path, const std::atomic_bool *cancel = nullptr);
+TableFile readXlsInProcess(const QString &path, const std::atomic_bool *cancel = nullptr);
+void useXlsHelper(const QString &program);
+// Called first thing in main(): with "--read-xls PATH" it reads the file,
+// writes the table to standard output and returns the exit code; otherwise
+// -1, and main() goes on.
+int xlsHelperMain(int argc, char *argv[]);
 
 // A number as a cell of the given format code shows it: General shows up to
 // 15 significant digits; "0.00", "#,##0", "0%" and the like their decimals,

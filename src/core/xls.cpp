@@ -4,16 +4,41 @@
 
 #include "core/quoting.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <cstdio>
+#include <cstring>
 #include <freexl.h>
 
 namespace lanqi {
 
 namespace {
 
+// libfreexl 1.0.6 trusts a string length written in the file and has iconv
+// read up to 128 KB from a buffer on its own stack, so the read runs up into
+// the frames of its callers (found by fuzzing; the library is the system's).
+// Every call into it goes through here, below a pad larger than any such
+// read: what a hostile file makes it read is this pad, never memory beyond
+// the stack's end, and it comes out as garbled text at worst.
+template <typename Call> [[gnu::noinline]] int padded(Call call)
+{
+    volatile char pad[256 * 1024];
+    pad[0] = 0;
+    const int result = call();
+    pad[sizeof pad - 1] = 0; // the pad stays in the frame until the call is over
+    return result;
+}
+
 class Workbook {
 public:
-    explicit Workbook(const QString &path) { m_status = freexl_open(QFile::encodeName(path).constData(), &m_handle); }
+    explicit Workbook(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        m_status = padded([&] { return freexl_open(name.constData(), &m_handle); });
+    }
     ~Workbook()
     {
         if (m_handle)
@@ -44,9 +69,88 @@ QString cellText(const FreeXL_CellValue &cell)
     }
 }
 
+QString &helperProgram()
+{
+    static QString program;
+    return program;
+}
+
+const char *const HelperOption = "--read-xls";
+
+// The helper's answer: the records and the error, as QDataStream writes them.
+QByteArray serialised(const TableFile &table)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << table.records << table.error;
+    return bytes;
+}
+
 } // namespace
 
+void useXlsHelper(const QString &program) { helperProgram() = program; }
+
+int xlsHelperMain(int argc, char *argv[])
+{
+    if (argc != 3 || std::strcmp(argv[1], HelperOption) != 0)
+        return -1;
+    const QByteArray bytes = serialised(readXlsInProcess(QFile::decodeName(argv[2])));
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size()) ? 0 : 1;
+}
+
 TableFile readXls(const QString &path, const std::atomic_bool *cancel)
+{
+    if (helperProgram().isEmpty())
+        return readXlsInProcess(path, cancel);
+    TableFile table;
+    table.format = TableFormat::Xls;
+    const QString cannot = QStringLiteral("无法读取 Excel 工作簿（.xls）：文件已损坏或格式不受支持。"
+                                          "请在表格软件里另存为 .xlsx 或 CSV 再试。");
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::SeparateChannels);
+    helper.setStandardErrorFile(QProcess::nullDevice());
+    // The program itself, wherever it was started from.
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : helperProgram();
+    helper.start(program, {QString::fromLatin1(HelperOption), path});
+    if (!helper.waitForStarted(10000)) {
+        table.error = cannot;
+        return table;
+    }
+    // A table within the limits is far smaller than this; a reader that
+    // writes more, or takes longer, is stopped.
+    constexpr qint64 MaxAnswer = 256 * 1024 * 1024;
+    constexpr qint64 MaxMs = 60000;
+    QByteArray answer;
+    QElapsedTimer clock;
+    clock.start();
+    while (helper.state() != QProcess::NotRunning) {
+        helper.waitForFinished(100);
+        answer += helper.readAllStandardOutput();
+        if ((cancel && cancel->load()) || answer.size() > MaxAnswer || clock.elapsed() > MaxMs) {
+            helper.kill();
+            helper.waitForFinished();
+            table.cancelled = cancel && cancel->load();
+            table.error = table.cancelled ? QStringLiteral("已取消。") : cannot;
+            return table;
+        }
+    }
+    answer += helper.readAllStandardOutput();
+    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0) {
+        table.error = cannot;
+        return table;
+    }
+    QDataStream in(answer);
+    in >> table.records >> table.error;
+    if (in.status() != QDataStream::Ok) {
+        table.records.clear();
+        table.error = cannot;
+    }
+    if (!table.ok())
+        table.records.clear();
+    return table;
+}
+
+TableFile readXlsInProcess(const QString &path, const std::atomic_bool *cancel)
 {
     TableFile table;
     table.format = TableFormat::Xls;
@@ -64,7 +168,7 @@ TableFile readXls(const QString &path, const std::atomic_bool *cancel)
     }
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_select_active_worksheet(book.handle(), 0) != FREEXL_OK
+    if (padded([&] { return freexl_select_active_worksheet(book.handle(), 0); }) != FREEXL_OK
         || freexl_worksheet_dimensions(book.handle(), &rows, &columns) != FREEXL_OK) {
         table.error = QStringLiteral("无法读取 Excel 工作簿（.xls）的第一张工作表。");
         return table;
@@ -87,7 +191,7 @@ TableFile readXls(const QString &path, const std::atomic_bool *cancel)
         QStringList cells;
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
-            if (freexl_get_cell_value(book.handle(), r, c, &cell) != FREEXL_OK) {
+            if (padded([&] { return freexl_get_cell_value(book.handle(), r, c, &cell); }) != FREEXL_OK) {
                 table.error = QStringLiteral("无法读取 Excel 工作簿第 %1 行第 %2 列的单元格：文件已损坏。")
                                   .arg(r + 1)
                                   .arg(c + 1);

@@ -188,6 +188,27 @@ private Q_SLOTS:
         QVERIFY(html.contains(QStringLiteral("66.00"))); // as the sheet shows it
     }
 
+    // A legacy workbook is read in a process of its own: the good one gives
+    // its rows, and one that makes the library crash (found by fuzzing) is a
+    // refused table, not a crashed command.
+    void batchReadsXlsInAHelperProcess()
+    {
+        const QString out = path(QStringLiteral("xls-out"));
+        const Run good = cli({QStringLiteral("batch"), QStringLiteral("groupbuy"),
+                              QStringLiteral(LANQI_SOURCE_DIR "/tests/data/products.xls"), QStringLiteral("-o"), out});
+        QVERIFY2(good.code == 0, qPrintable(good.err));
+        QVERIFY(QString::fromUtf8(readAll(out + QStringLiteral("/2-groupbuy.html"))).contains(QStringLiteral("夏装")));
+        QCOMPARE(readAll(out + QStringLiteral("/2-groupbuy.clc")).count("88.5"), 1);
+
+        const QString never = path(QStringLiteral("damaged-out"));
+        const Run damaged
+            = cli({QStringLiteral("batch"), QStringLiteral("groupbuy"),
+                   QStringLiteral(LANQI_SOURCE_DIR "/tests/data/damaged.xls"), QStringLiteral("-o"), never});
+        QCOMPARE(damaged.code, 2);
+        QVERIFY2(damaged.err.contains(QStringLiteral("无法读取 Excel 工作簿（.xls）")), qPrintable(damaged.err));
+        QVERIFY(!QFileInfo::exists(never));
+    }
+
     // While another run holds the folder, a second one writes nothing.
     void batchRefusesAFolderInUse()
     {
