@@ -30,7 +30,9 @@ fi
 
 # A small quarantine: the targets allocate little at a time, and a large one
 # spends most of the run on fresh pages.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
+# libfreexl's over-read is known and contained (fuzz/asan.supp says how).
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16:suppressions=$PWD/fuzz/asan.supp}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp}"
 
 mkdir -p build-fuzz/findings
 failed=()

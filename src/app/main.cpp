@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/translations.h"
 #include "core/settings.h"
+#include "core/workbook.h"
 #include "core/workfolder.h"
 #include "framework/dialogs.h"
 #include "render/shop_runtime.h"
@@ -13,6 +14,10 @@ using namespace lanqi;
 
 int main(int argc, char *argv[])
 {
+    // A damaged .xls is read in a process of its own (core/workbook.h).
+    if (const int code = lanqi::xlsHelperMain(argc, argv); code >= 0)
+        return code;
+    lanqi::useXlsHelper(QString::fromLocal8Bit(argv[0]));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanqi"));

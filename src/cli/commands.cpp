@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "core/savefile.h"
 
 #include "cli/batch_command.h"
 #include "cli/net_commands.h"
@@ -105,9 +106,13 @@ QString helpText()
         "  unpack PACKAGE -o TEMPLATE       把 DIY 模块包解密成模板文件（GB18030）\n"
         "  smart-fill URL                   按“智能填写”读取宝贝页面，输出图片、价格、标题（以制表符分隔）\n"
         "  check-update [NEWS-URL]          检查更新（默认读取设置中的新闻页面）\n"
-        "  batch ID TABLE -o DIR [--render] [--quality N]\n"
-        "                                   按商品表格（CSV）每行生成代码和数据文件：DIR/<行>-<ID>.html、.clc；\n"
-        "                                   --render 同时渲染图片 <行>-<ID>.jpg（desc1、sizechart）\n"
+        "  batch ID TABLE -o DIR [--render] [--quality N] [--jobs N] [--map FILE]\n"
+        "                                   按商品表格（CSV、制表符分隔的文本、.xlsx、.xls、淘宝助理导出的表格）\n"
+        "                                   每行生成代码和数据文件：DIR/<行>-<ID>.html、.clc；--render 同时渲染图片\n"
+        "                                   <行>-<ID>.jpg（desc1、sizechart），--jobs N 同时渲染 N 行（默认每个\n"
+        "                                   处理器核心一行）；--map FILE 指定表格的列填哪个字段\n"
+        "  batch --print-map ID TABLE [-o FILE]\n"
+        "                                   写出表格的列对应初稿，改好后交给 --map\n"
         "  recover ID CODEFILE -o DATAFILE  从模块生成的代码恢复输入，写成数据文件\n"
         "  --help, --version\n"
         "\n"
@@ -202,7 +207,7 @@ int run(int argc, char *argv[], const QStringList &args)
                                .arg(captions.join(u'、')));
         }
         if (!writeDataFile(p.output, exportLines(*m, values)))
-            return fail(2, QStringLiteral("无法写入文件：%1").arg(p.output));
+            return fail(2, cannotWriteMessage(p.output, lastSaveError()));
         return 0;
     }
 
@@ -214,7 +219,7 @@ int run(int argc, char *argv[], const QStringList &args)
         return fail(isCodeTooLarge(out) ? 2 : 1, out.error);
     if (command == QLatin1String("preview") && !p.output.isEmpty()) {
         if (!writeTextFile(p.output, out.text))
-            return fail(2, QStringLiteral("无法写入文件：%1").arg(p.output));
+            return fail(2, cannotWriteMessage(p.output, lastSaveError()));
         return 0;
     }
     if (command == QLatin1String("generate") && !m->extracts.isEmpty()) {

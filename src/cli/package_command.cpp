@@ -1,5 +1,6 @@
 #include "cli/package_command.h"
 #include "cli/output.h"
+#include "core/savefile.h"
 
 #include "crypto/authoring.h"
 #include "crypto/package.h"
@@ -43,7 +44,7 @@ std::optional<QByteArray> readInput(const QString &path, int &code)
 int writeOutput(const QString &path, const QByteArray &bytes)
 {
     if (!diy::writeFileBytes(path, bytes))
-        return fail(2, QStringLiteral("无法写入文件：%1").arg(path));
+        return fail(2, cannotWriteMessage(path, lastSaveError()));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/recover_command.h"
 #include "cli/output.h"
 #include "cli/set_fields.h"
+#include "core/savefile.h"
 
 #include "core/datafile.h"
 #include "core/textcodec.h"
@@ -47,7 +48,7 @@ int runRecover(const QStringList &positional, const QString &output)
             put(stderr, QStringLiteral("注意：字段%1含有换行，这个数据文件在程序中导入时会被拒绝。")
                             .arg(describeField(*m, m->lines.at(k))));
     if (!writeDataFile(output, lines))
-        return fail(2, QStringLiteral("无法写入文件：%1").arg(output));
+        return fail(2, cannotWriteMessage(output, lastSaveError()));
     return 0;
 }
 

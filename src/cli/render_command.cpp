@@ -1,6 +1,7 @@
 #include "cli/render_command.h"
 #include "cli/output.h"
 #include "cli/set_fields.h"
+#include "core/savefile.h"
 
 #include "core/datafile.h"
 #include "core/workfolder.h"
@@ -73,7 +74,7 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
     const QString page = previewFilePath();
     QFile::remove(page);
     if (!writeTextFile(page, render.text))
-        return fail(2, QStringLiteral("无法写入文件：%1").arg(page));
+        return fail(2, cannotWriteMessage(page, lastSaveError()));
 
     // The same window, page and picture files as the "生成图片" button; here
     // the command may simply wait for each step.
@@ -91,11 +92,11 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
         return fail(2, error.isEmpty() ? QStringLiteral("无法渲染页面：%1").arg(page) : error);
     const QString bmp = renderBitmapPath();
     if (!saveBmp(picture, bmp))
-        return fail(2, QStringLiteral("无法写入文件：%1").arg(bmp));
+        return fail(2, cannotWriteMessage(bmp, lastSaveError()));
     // The picture is read back from the file; one copy in memory is enough.
     picture = QImage();
     if (!BmpFileToJpg(bmp, output, jpegQuality))
-        return fail(2, QStringLiteral("无法写入文件：%1").arg(output));
+        return fail(2, cannotWriteMessage(output, lastSaveError()));
     if (!unloaded.isEmpty())
         put(stderr, unloaded); // the picture is there all the same
     return 0;

@@ -136,9 +136,15 @@ QByteArray dataFileBytes(const QStringList &lines)
     return out;
 }
 
-bool writeDataFile(const QString &path, const QStringList &lines) { return saveFile(path, dataFileBytes(lines)); }
+bool writeDataFile(const QString &path, const QStringList &lines, SaveError *error)
+{
+    return saveFile(path, dataFileBytes(lines), error);
+}
 
-bool writeTextFile(const QString &path, const QString &text) { return saveFile(path, encodeGb18030(text) + "\r\n"); }
+bool writeTextFile(const QString &path, const QString &text, SaveError *error)
+{
+    return saveFile(path, encodeGb18030(text) + "\r\n", error);
+}
 
 std::optional<QString> readTextFile(const QString &path)
 {

@@ -10,6 +10,8 @@
 
 namespace lanqi {
 
+struct SaveError;
+
 QStringList splitLines(const QString &text);
 
 // The number of lines of the file, or -1 when it cannot be read. The count is
@@ -37,11 +39,11 @@ std::optional<QStringList> readDataFile(const QString &path);
 QByteArray dataFileBytes(const QStringList &lines);
 // Every save goes through saveFile: a failed write leaves the old file as it
 // was and returns false.
-bool writeDataFile(const QString &path, const QStringList &lines);
+bool writeDataFile(const QString &path, const QStringList &lines, SaveError *error = nullptr);
 
 // A scratch page or any other text the program writes for itself: the text
 // followed by CR LF, in GB18030.
-bool writeTextFile(const QString &path, const QString &text);
+bool writeTextFile(const QString &path, const QString &text, SaveError *error = nullptr);
 std::optional<QString> readTextFile(const QString &path);
 
 } // namespace lanqi

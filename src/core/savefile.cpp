@@ -1,8 +1,11 @@
 #include "core/savefile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #if defined(Q_OS_UNIX)
+#include <sys/statvfs.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
 #include <io.h>
@@ -12,11 +15,60 @@ namespace lanqi {
 
 namespace {
 
+thread_local SaveError lastError;
+
+SaveError::Reason reasonOf(int code)
+{
+    switch (code) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return SaveError::DiskFull;
+    case EROFS: return SaveError::ReadOnly;
+    case EACCES:
+    case EPERM: return SaveError::NoPermission;
+    case EFBIG: return SaveError::TooLarge;
+    case ELOOP: return SaveError::Link;
+    case ENOENT:
+    case ENOTDIR: return SaveError::NoFolder;
+    case EISDIR: return SaveError::IsFolder;
+    default: return SaveError::Other;
+    }
+}
+
+// What stands in the way at the target's place, looked at after a failure
+// whose errno was lost on the way back through Qt.
+SaveError::Reason probe(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.isSymLink())
+        return SaveError::Link;
+    if (target.isDir())
+        return SaveError::IsFolder;
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir())
+        return SaveError::NoFolder;
+#if defined(Q_OS_UNIX)
+    struct statvfs fs { };
+    if (::statvfs(QFile::encodeName(folder.absoluteFilePath()).constData(), &fs) == 0) {
+        if (fs.f_flag & ST_RDONLY)
+            return SaveError::ReadOnly;
+        if (fs.f_bavail == 0)
+            return SaveError::DiskFull;
+    }
+    if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK) != 0
+        || (target.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0))
+        return SaveError::NoPermission;
+#endif
+    return SaveError::Other;
+}
+
 // Asks the system to put the bytes on the disk and reports what it says: some
 // file systems only find out at this point that a write cannot be kept (a
 // write-back error, a network share gone). QSaveFile syncs too but ignores the
 // answer.
-bool syncToDisk(QFileDevice &file, QString *why)
+bool syncToDisk(QFileDevice &file, QString *why, int *code)
 {
     const int fd = file.handle();
     if (fd < 0)
@@ -25,19 +77,48 @@ bool syncToDisk(QFileDevice &file, QString *why)
     if (::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP)
         return true; // EINVAL, ENOTSUP: a file that cannot be synced, nothing lost
     *why = QString::fromLocal8Bit(std::strerror(errno));
+    *code = errno;
     return false;
 #elif defined(Q_OS_WIN)
     if (::_commit(fd) == 0)
         return true;
     *why = QString::fromLocal8Bit(std::strerror(errno));
+    *code = errno;
     return false;
 #else
     Q_UNUSED(why);
+    Q_UNUSED(code);
     return true;
 #endif
 }
 
 } // namespace
+
+QString SaveError::text() const
+{
+    switch (reason) {
+    case None: return {};
+    case DiskFull: return QStringLiteral("磁盘空间已满。");
+    case ReadOnly: return QStringLiteral("文件所在的磁盘是只读的。");
+    case NoPermission: return QStringLiteral("没有写入这个位置的权限。");
+    case TooLarge: return QStringLiteral("文件太大，超过了磁盘或系统允许的大小。");
+    case Link: return QStringLiteral("这个文件名是一个符号链接，为了不改写链接指向的文件，没有写入。");
+    case NoFolder: return QStringLiteral("文件所在的文件夹不存在。");
+    case IsFolder: return QStringLiteral("同名的是一个文件夹。");
+    case Other: break;
+    }
+    return system.isEmpty() ? QStringLiteral("原因不明。") : QStringLiteral("系统提示：%1").arg(system);
+}
+
+QString saveFailureMessage(const QString &firstLine, const SaveError &error)
+{
+    return error.failed() ? firstLine + u'\n' + error.text() : firstLine;
+}
+
+QString cannotWriteMessage(const QString &path, const SaveError &error)
+{
+    return saveFailureMessage(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path), error);
+}
 
 CheckedDevice::CheckedDevice(QIODevice &target)
     : m_target(target)
@@ -49,7 +130,9 @@ qint64 CheckedDevice::writeData(const char *data, qint64 len)
 {
     if (m_failed)
         return -1;
+    errno = 0;
     if (m_target.write(data, len) != len) {
+        m_errno = errno;
         m_failed = true;
         return -1;
     }
@@ -57,24 +140,45 @@ qint64 CheckedDevice::writeData(const char *data, qint64 len)
 }
 
 FileSaver::FileSaver(const QString &path)
-    : m_file(path)
+    : m_path(path)
+    , m_file(path)
     , m_checked(m_file)
 { }
 
-bool FileSaver::failWith(const QString &why)
+bool FileSaver::failWith(SaveError error)
 {
-    if (m_why.isEmpty())
-        m_why = why;
+    if (!m_error.failed())
+        m_error = error;
+    lastError = m_error;
     m_file.cancelWriting();
     return false;
 }
 
+// The file's own error, with the reason from the errno of the failing call
+// when it survived, else from a look at the target's place.
+bool FileSaver::failFromFile(const char *otherwise)
+{
+    const int code = m_checked.systemError() ? m_checked.systemError() : errno;
+    SaveError error;
+    error.system = m_file.error() != QFileDevice::NoError ? m_file.errorString() : QString::fromLatin1(otherwise);
+    error.reason = code ? reasonOf(code) : SaveError::Other;
+    if (error.reason == SaveError::Other)
+        error.reason = probe(m_path);
+    return failWith(error);
+}
+
 bool FileSaver::open()
 {
+    // A link at the name is refused rather than followed: QSaveFile would
+    // write to the file it points at. The check is made again just before the
+    // rename, and the rename itself replaces whatever stands at the name.
+    if (QFileInfo(m_path).isSymLink())
+        return failWith({SaveError::Link, {}});
     // Unbuffered, so that every write reaches the file system at once and its
     // answer comes back to the writer instead of waiting for commit().
+    errno = 0;
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failWith(m_file.errorString());
+        return failFromFile("cannot open");
     return true;
 }
 
@@ -82,39 +186,60 @@ bool FileSaver::write(const QByteArray &bytes)
 {
     if (m_checked.write(bytes) == bytes.size())
         return true;
-    return failWith(m_file.error() != QFileDevice::NoError ? m_file.errorString() : QStringLiteral("incomplete write"));
+    return failFromFile("incomplete write");
 }
 
 bool FileSaver::commit()
 {
     if (!m_file.isOpen())
-        return failWith(QStringLiteral("not open"));
+        return m_error.failed() ? false : failWith({SaveError::Other, QStringLiteral("not open")});
     if (m_checked.failed() || m_file.error() != QFileDevice::NoError || !m_file.flush())
-        return failWith(m_file.error() != QFileDevice::NoError ? m_file.errorString()
-                                                               : QStringLiteral("incomplete write"));
+        return failFromFile("incomplete write");
     QString why;
-    if (!syncToDisk(m_file, &why))
-        return failWith(why);
+    int code = 0;
+    if (!syncToDisk(m_file, &why, &code))
+        return failWith({reasonOf(code), why});
+    if (QFileInfo(m_path).isSymLink())
+        return failWith({SaveError::Link, {}});
+    errno = 0;
     if (!m_file.commit())
-        return failWith(m_file.errorString());
+        return failFromFile("cannot rename");
     return true;
 }
 
 void FileSaver::cancel() { m_file.cancelWriting(); }
 
-bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, QString *why)
+bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, SaveError *error)
 {
     FileSaver saver(path);
-    const bool ok = saver.open() && write(saver.device()) && saver.commit();
-    if (!ok && why)
-        *why = saver.errorString().isEmpty() ? QStringLiteral("incomplete write") : saver.errorString();
+    bool ok = saver.open();
+    if (ok && !write(saver.device())) {
+        ok = false;
+        // A write the disk refused is told with its reason (commit() finds
+        // it and gives up); a writer that gave up on its own is cancelled.
+        if (saver.writeFailed())
+            saver.commit();
+        else
+            saver.cancel();
+    } else if (ok) {
+        ok = saver.commit();
+    }
+    if (!ok) {
+        lastError = saver.error();
+        if (!lastError.failed()) // the writer gave up on its own
+            lastError = {SaveError::Other, QStringLiteral("incomplete write")};
+        if (error)
+            *error = lastError;
+    }
     return ok;
 }
 
-bool saveFile(const QString &path, const QByteArray &bytes, QString *why)
+SaveError lastSaveError() { return lastError; }
+
+bool saveFile(const QString &path, const QByteArray &bytes, SaveError *error)
 {
     return saveFile(
-        path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); }, why);
+        path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); }, error);
 }
 
 } // namespace lanqi

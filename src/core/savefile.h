@@ -8,6 +8,10 @@
 // no temporary file behind, and fails the save. QSaveFile alone is not enough:
 // a small write waits in its buffer, the buffer is flushed inside commit(), and
 // commit() renames the empty file into place even when that flush failed.
+//
+// A symbolic link at the target name is never written through: the save is
+// refused, so a link planted in an output folder cannot send the bytes to a
+// file elsewhere. Every failure says why, in words the user can act on.
 #include <QByteArray>
 #include <QIODevice>
 #include <QSaveFile>
@@ -16,14 +20,42 @@
 
 namespace lanqi {
 
-// Writes bytes over path; false when they are not all in place. On failure
-// *why (if given) says what the system answered; callers tell the user in
-// their own words.
-bool saveFile(const QString &path, const QByteArray &bytes, QString *why = nullptr);
+// Why a save failed.
+struct SaveError {
+    enum Reason {
+        None,
+        DiskFull,
+        ReadOnly,     // a read-only file system
+        NoPermission, // the folder or the file may not be written
+        TooLarge,     // past what the file system or the process may write
+        Link,         // a symbolic link stands at the name
+        NoFolder,     // the folder does not exist
+        IsFolder,     // a folder stands at the name
+        Other,
+    };
+    Reason reason = None;
+    QString system; // what the system answered, as it said it
+    bool failed() const { return reason != None; }
+    // The reason in Chinese, one line, for the second line of a message.
+    QString text() const;
+};
+
+// Why this thread's latest failed save failed, for a caller whose writer
+// does not hand the reason on (a preview written several calls down).
+SaveError lastSaveError();
+
+// "无法写入文件：PATH" and, on a second line, why.
+QString cannotWriteMessage(const QString &path, const SaveError &error);
+// Another first line (such as "无法写入预览文件：PATH") and why.
+QString saveFailureMessage(const QString &firstLine, const SaveError &error);
+
+// Writes bytes over path; false when they are not all in place, with *error
+// (if given) saying why.
+bool saveFile(const QString &path, const QByteArray &bytes, SaveError *error = nullptr);
 
 // The same for content made piece by piece in one go (a picture encoder):
 // write gets the device to write into and returns false when it failed.
-bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, QString *why = nullptr);
+bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, SaveError *error = nullptr);
 
 // A write-only device in front of another one that remembers the first write
 // the target did not take whole, and takes nothing after it. Picture encoders
@@ -32,6 +64,8 @@ class CheckedDevice final : public QIODevice {
 public:
     explicit CheckedDevice(QIODevice &target);
     bool failed() const { return m_failed; }
+    // errno of the failed write, 0 when it was lost.
+    int systemError() const { return m_errno; }
     bool isSequential() const override { return true; }
 
 protected:
@@ -41,6 +75,7 @@ protected:
 private:
     QIODevice &m_target;
     bool m_failed = false;
+    int m_errno = 0;
 };
 
 // A save that runs over time (a download): open, write as the bytes come,
@@ -57,19 +92,23 @@ public:
     QIODevice &device() { return m_checked; }
     // False from the first write that did not go through whole.
     bool write(const QByteArray &bytes);
+    bool writeFailed() const { return m_checked.failed(); }
     // Flushes, syncs and puts the file in place; false (target untouched) when
     // any write failed or the bytes cannot be kept.
     bool commit();
     void cancel();
     // What the system answered to the failure.
-    QString errorString() const { return m_why; }
+    QString errorString() const { return m_error.system; }
+    SaveError error() const { return m_error; }
 
 private:
-    bool failWith(const QString &why);
+    bool failWith(SaveError error);
+    bool failFromFile(const char *otherwise);
 
+    QString m_path;
     QSaveFile m_file;
     CheckedDevice m_checked;
-    QString m_why;
+    SaveError m_error;
 };
 
 } // namespace lanqi

@@ -1,26 +1,31 @@
 #pragma once
 // "批量生成": a module generated once for every row of a product table. Each
 // row gives "<row>-<id>.html" and the row's data file in the chosen folder,
-// and with "生成图片" the row's picture, rendered in the one render browser.
-// The run goes row by row through the event loop, so the window stays live
-// and "取消" stops it between two rows; the rows that failed are listed when
-// it ends.
+// and with "生成图片" the row's picture, several rendered at once.
+//
+// The table is read on a thread of its own as soon as it is chosen, within
+// the table limits told in the dialog; its columns are shown beside the
+// module's fields (the column mapping) with the first row's code. Reading and
+// generating both leave the window live, and "取消" stops either at once.
+#include "core/tablefile.h"
 #include "engine/batch.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <memory>
 
 class QCheckBox;
-class QImage;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 namespace lanqi {
+
+class BatchRunner;
+class ColumnMappingView;
 
 class BatchDialog : public QDialog {
     Q_OBJECT
@@ -34,14 +39,17 @@ public:
     void start();        // "开始生成"
     void cancel();       // "取消"
 
-    bool isRunning() const { return m_running; }
+    // Reads the table as choosing it does.
+    void readTable(const QString &path);
+
+    bool isReading() const { return bool(m_reading); }
+    bool isRunning() const;
     // The lines of the last run's failed rows, as the report shows them.
     QStringList failures() const { return m_failures; }
-
-    // A render that takes longer than this fails its row.
-    static constexpr int RenderTimeoutMs = 120000;
+    ColumnMappingView *mappingView() const { return m_mapping; }
 
 Q_SIGNALS:
+    void tableRead(); // the chosen table was read, or could not be
     void runFinished();
 
 protected:
@@ -50,14 +58,13 @@ protected:
     void reject() override;
 
 private:
-    bool prepare();
-    void step();
-    void rowFinished(BatchRow &row);
-    void renderRow(const BatchRow &row);
-    void pictureReady(quint64 ticket, const QImage &picture);
+    struct Reading;
+    void tableArrived(const std::shared_ptr<Reading> &reading);
+    bool prepare(BatchTable &table);
+    void rowFinished(const BatchRow &row);
     void finish();
     void showProgress();
-    void setRunning(bool running);
+    void setBusy(bool busy);
 
     const Module &m_module;
     QLineEdit *m_tableBox = nullptr;
@@ -71,21 +78,12 @@ private:
     QProgressBar *m_progress = nullptr;
     QLabel *m_status = nullptr;
     QPlainTextEdit *m_report = nullptr;
-    QTimer *m_renderTimer = nullptr;
+    ColumnMappingView *m_mapping = nullptr;
 
-    // The run.
-    BatchTable m_table;
+    std::shared_ptr<Reading> m_reading; // the table being read
+    BatchRunner *m_run = nullptr;
+    std::unique_ptr<BatchFolderLock> m_lock;
     QString m_folder;
-    bool m_render = false;
-    int m_quality = 0;
-    qsizetype m_next = 0; // index of the next row
-    int m_failed = 0;
-    bool m_running = false;
-    bool m_cancelled = false;
-    // The row whose picture is being rendered, and the number of its render:
-    // a picture that comes after its row gave up is not this row's.
-    BatchRow m_rendering;
-    quint64 m_ticket = 0;
     QStringList m_failures;
     QElapsedTimer m_clock;
 };

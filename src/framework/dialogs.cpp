@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +21,34 @@ namespace lanqi {
 namespace {
 
 QWidget *owner() { return QApplication::activeWindow(); }
+
+// A dialog of the seam belongs to the active window, which may be closed and
+// deleted while the dialog is open: a keyboard or an assistive tool reaches
+// its close box, and a window that deletes itself on close goes at once,
+// from inside the dialog's own event loop. A dialog on this stack would then
+// be freed twice, by its parent and by the stack; so it lives on the heap and
+// is watched, and one that went with its window counts as cancelled.
+template <typename D> class Owned {
+public:
+    template <typename... Args>
+    explicit Owned(Args &&...args)
+        : m_dialog(new D(std::forward<Args>(args)...))
+    { }
+    ~Owned() { delete m_dialog.data(); }
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+
+    D *operator->() const { return m_dialog.data(); }
+    D &operator*() const { return *m_dialog; }
+    int exec()
+    {
+        const int result = m_dialog->exec();
+        return m_dialog ? result : int(QDialog::Rejected);
+    }
+
+private:
+    QPointer<D> m_dialog;
+};
 
 QString filterText(const FileFilter &f) { return f.description + QStringLiteral(" (") + f.pattern + u')'; }
 
@@ -33,35 +62,35 @@ class QtDialogs final : public Dialogs {
 public:
     void message(const QString &text, const QString &title, Icon icon) override
     {
-        QMessageBox box(owner());
-        box.setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
+        Owned<QMessageBox> box(owner());
+        box->setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
         // Messages may quote code ("…找不到模板开头的“<table…”"): shown as
         // written, never read as markup.
-        box.setTextFormat(Qt::PlainText);
-        box.setText(text);
-        box.setIcon(icon == Icon::Information ? QMessageBox::Information
-                    : icon == Icon::Warning   ? QMessageBox::Warning
-                                              : QMessageBox::NoIcon);
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setTextFormat(Qt::PlainText);
+        box->setText(text);
+        box->setIcon(icon == Icon::Information ? QMessageBox::Information
+                     : icon == Icon::Warning   ? QMessageBox::Warning
+                                               : QMessageBox::NoIcon);
+        box->setStandardButtons(QMessageBox::Ok);
         box.exec();
     }
 
     bool question(const QString &text, const QString &title) override
     {
-        QMessageBox box(owner());
-        box.setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
-        box.setTextFormat(Qt::PlainText);
-        box.setText(text);
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        Owned<QMessageBox> box(owner());
+        box->setWindowTitle(title.isEmpty() ? QString::fromUtf16(ProgramTitle) : title);
+        box->setTextFormat(Qt::PlainText);
+        box->setText(text);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     }
 
     QString openFile(const QString &title, const QList<FileFilter> &filters) override
     {
-        QFileDialog dialog(owner(), title);
-        prepare(dialog, filters);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        Owned<QFileDialog> dialog(owner(), title);
+        prepare(*dialog, filters);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
         return run(dialog);
     }
 
@@ -72,38 +101,43 @@ public:
 
     QString saveFileAs(const QString &title, const QList<FileFilter> &filters, const QString &proposedName) override
     {
-        QFileDialog dialog(owner(), title);
-        prepare(dialog, filters);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
+        Owned<QFileDialog> dialog(owner(), title);
+        prepare(*dialog, filters);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
         // The default suffix follows the selected filter, so the overwrite
         // question is asked about the name that will really be written.
         if (!filters.isEmpty())
-            dialog.setDefaultSuffix(suffixOf(filters.first()));
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &selected) {
+            dialog->setDefaultSuffix(suffixOf(filters.first()));
+        QFileDialog *d = &*dialog;
+        QObject::connect(d, &QFileDialog::filterSelected, d, [d, &filters](const QString &selected) {
             for (const auto &f : filters)
                 if (filterText(f) == selected)
-                    dialog.setDefaultSuffix(suffixOf(f));
+                    d->setDefaultSuffix(suffixOf(f));
         });
         // After the filters, which would otherwise rewrite the name's suffix.
         if (!proposedName.isEmpty())
-            dialog.selectFile(proposedName);
+            dialog->selectFile(proposedName);
         return run(dialog);
     }
 
     QString browseFolder(const QString &title) override
     {
         const QString start = shell() && !shell()->lastFolder().isEmpty() ? shell()->lastFolder() : QDir::homePath();
-        return QFileDialog::getExistingDirectory(owner(), title, start);
+        // What QFileDialog::getExistingDirectory() shows, on the heap.
+        Owned<QFileDialog> dialog(owner(), title, start);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly, true);
+        return run(dialog);
     }
 
     std::optional<QString> askLongText(const QString &title, const QString &label,
                                        const std::function<std::optional<QString>()> &load) override
     {
-        QDialog dialog(owner());
-        dialog.setWindowTitle(title);
-        dialog.resize(640, 420);
-        auto *layout = new QVBoxLayout(&dialog);
+        Owned<QDialog> dialog(owner());
+        dialog->setWindowTitle(title);
+        dialog->resize(640, 420);
+        auto *layout = new QVBoxLayout(&*dialog);
         auto *caption = new QLabel(label);
         caption->setWordWrap(true);
         layout->addWidget(caption);
@@ -117,13 +151,13 @@ public:
         buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
         if (load) {
             QPushButton *open = buttons->addButton(QStringLiteral("打开文件…"), QDialogButtonBox::ActionRole);
-            QObject::connect(open, &QPushButton::clicked, &dialog, [&] {
+            QObject::connect(open, &QPushButton::clicked, &*dialog, [&load, box] {
                 if (const auto text = load())
                     box->setPlainText(*text);
             });
         }
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &*dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &*dialog, &QDialog::reject);
         layout->addWidget(buttons);
         box->setFocus();
         if (dialog.exec() != QDialog::Accepted)
@@ -137,7 +171,11 @@ public:
         // remembered from one choice to the next.
         for (int i = 0; i < QColorDialog::customCount(); ++i)
             QColorDialog::setCustomColor(i, Qt::black);
-        const QColor c = QColorDialog::getColor(Qt::black, owner());
+        // What QColorDialog::getColor() shows, on the heap.
+        Owned<QColorDialog> dialog(Qt::black, owner());
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QColor c = dialog->selectedColor();
         if (!c.isValid())
             return std::nullopt;
         return qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
@@ -160,11 +198,11 @@ private:
             dialog.setDirectory(shell()->lastFolder());
     }
 
-    static QString run(QFileDialog &dialog)
+    static QString run(Owned<QFileDialog> &dialog)
     {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (dialog.exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return {};
-        return QDir::toNativeSeparators(dialog.selectedFiles().first());
+        return QDir::toNativeSeparators(dialog->selectedFiles().first());
     }
 };
 
@@ -198,7 +236,7 @@ QList<FileFilter> codeFileFilters()
     return {{QStringLiteral("代码文件"), QStringLiteral("*.txt *.htm *.html")},
             {QStringLiteral("所有文件"), QStringLiteral("*")}};
 }
-QList<FileFilter> tableFilters() { return {{QStringLiteral("CSV表格"), QStringLiteral("*.csv")}}; }
+QList<FileFilter> tableFilters() { return {{QStringLiteral("表格文件"), QStringLiteral("*.xlsx *.xls *.csv *.txt")}}; }
 
 QString openDataFile(const QString &title) { return dialogs().openFile(title, dataFileFilters()); }
 QString saveDataFile(const QString &title) { return dialogs().saveFile(title, dataFileFilters()); }

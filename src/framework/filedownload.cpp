@@ -1,5 +1,6 @@
 #include "framework/filedownload.h"
 
+#include "core/savefile.h"
 #include "framework/dialogs.h"
 #include "framework/shell.h"
 
@@ -22,7 +23,7 @@ QList<FileFilter> filtersFor(const QString &name)
     return {{suffix.toUpper() + QStringLiteral("文件"), QStringLiteral("*.") + suffix}};
 }
 
-QString cannotWrite(const QString &path) { return QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path); }
+QString cannotWrite(const QString &path) { return cannotWriteMessage(path, lastSaveError()); }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "framework/modulepage.h"
 
 #include "core/datafile.h"
+#include "core/savefile.h"
 #include "core/workfolder.h"
 #include "engine/engine.h"
 #include "engine/recover.h"
@@ -165,7 +166,8 @@ bool ModulePage::showOnTab(const QString &page, bool fromGenerate)
     const QString path = tp.file.isEmpty() ? previewFilePath() : WorkFolder::file(tp.file);
     QFile::remove(path);
     if (!writeTextFile(path, declaredPage(page))) {
-        dialogs().message(QStringLiteral("无法写入预览文件：") + path, QStringLiteral("温馨提示！"));
+        dialogs().message(saveFailureMessage(QStringLiteral("无法写入预览文件：") + path, lastSaveError()),
+                          QStringLiteral("温馨提示！"));
         return false;
     }
     m_browser->load(QUrl::fromLocalFile(path));
@@ -209,7 +211,9 @@ void ModulePage::preview()
             previewWindow(m_module.previewWindow)->setFixedClientSize(m_module.previewSize);
         }
         if (!showPreview(page.text, m_module.previewWindow)) {
-            dialogs().message(QStringLiteral("无法写入预览文件：") + previewFilePath(), QStringLiteral("温馨提示！"));
+            dialogs().message(
+                saveFailureMessage(QStringLiteral("无法写入预览文件：") + previewFilePath(), lastSaveError()),
+                QStringLiteral("温馨提示！"));
             return;
         }
     }
@@ -295,7 +299,7 @@ void ModulePage::exportData()
     if (shell())
         shell()->setExportPath(path);
     if (!writeDataFile(path, exportLines(m_module, current)))
-        dialogs().message(QStringLiteral("无法写入文件：") + path, QStringLiteral("温馨提示！"));
+        dialogs().message(cannotWriteMessage(path, lastSaveError()), QStringLiteral("温馨提示！"));
 }
 
 void ModulePage::importData()

@@ -1,6 +1,7 @@
 #include "framework/renderservice.h"
 
 #include "core/datafile.h"
+#include "core/savefile.h"
 #include "core/workfolder.h"
 #include "framework/boxes.h"
 #include "framework/dialogs.h"
@@ -108,7 +109,8 @@ void RenderService::request(QPushButton *button, const QString &page)
     QFile::remove(path);
     if (!writeTextFile(path, page)) {
         resetButtons();
-        dialogs().message(QStringLiteral("无法写入预览文件：") + path, QStringLiteral("温馨提示！"));
+        dialogs().message(saveFailureMessage(QStringLiteral("无法写入预览文件：") + path, lastSaveError()),
+                          QStringLiteral("温馨提示！"));
         return;
     }
     window()->navigate(path);
@@ -199,7 +201,8 @@ void RenderService::save(const QImage &image)
     // The previous picture stays until the new one is written whole.
     const QString bmp = renderBitmapPath();
     if (!saveBmp(image, bmp)) {
-        dialogs().message(QStringLiteral("无法写入图片文件：") + bmp, QStringLiteral("温馨提示！"));
+        dialogs().message(saveFailureMessage(QStringLiteral("无法写入图片文件：") + bmp, lastSaveError()),
+                          QStringLiteral("温馨提示！"));
         return;
     }
     MainWindowLock lock;
@@ -211,7 +214,8 @@ void RenderService::save(const QImage &image)
     if (BmpFileToJpg(bmp, jpg, m_quality))
         dialogs().message(QStringLiteral("保存成功"), QStringLiteral("系统提示"), Dialogs::Icon::Information);
     else
-        dialogs().message(QStringLiteral("无法写入图片文件：") + jpg, QStringLiteral("温馨提示！"));
+        dialogs().message(saveFailureMessage(QStringLiteral("无法写入图片文件：") + jpg, lastSaveError()),
+                          QStringLiteral("温馨提示！"));
 }
 
 } // namespace lanqi

@@ -12,15 +12,18 @@ namespace lanqi {
 
 namespace {
 
-bool writeImage(const QImage &image, const QString &path, const char *format, int quality)
+bool writeImage(const QImage &image, const QString &path, const char *format, int quality, SaveError *error)
 {
     if (image.isNull())
         return false;
-    return saveFile(path, [&](QIODevice &device) {
-        QImageWriter writer(&device, format);
-        writer.setQuality(quality);
-        return writer.write(image);
-    });
+    return saveFile(
+        path,
+        [&](QIODevice &device) {
+            QImageWriter writer(&device, format);
+            writer.setQuality(quality);
+            return writer.write(image);
+        },
+        error);
 }
 
 // The reader refuses pictures above a global allocation limit (128 MB by
@@ -45,11 +48,17 @@ private:
 
 } // namespace
 
-bool saveBmp(const QImage &image, const QString &path) { return writeImage(image, path, "bmp", -1); }
+bool saveBmp(const QImage &image, const QString &path, SaveError *error)
+{
+    return writeImage(image, path, "bmp", -1, error);
+}
 
-bool saveJpg(const QImage &image, const QString &path, int quality) { return writeImage(image, path, "jpeg", quality); }
+bool saveJpg(const QImage &image, const QString &path, int quality, SaveError *error)
+{
+    return writeImage(image, path, "jpeg", quality, error);
+}
 
-bool BmpFileToJpg(const QString &bmpPath, const QString &jpgPath, int quality)
+bool BmpFileToJpg(const QString &bmpPath, const QString &jpgPath, int quality, SaveError *error)
 {
     QImageReader reader(bmpPath);
     QImage image;
@@ -57,7 +66,7 @@ bool BmpFileToJpg(const QString &bmpPath, const QString &jpgPath, int quality)
         const AllocationLimitFor limit(reader.size());
         image = reader.read();
     }
-    return writeImage(image, jpgPath, "jpeg", quality);
+    return writeImage(image, jpgPath, "jpeg", quality, error);
 }
 
 } // namespace lanqi

@@ -6,18 +6,20 @@ class QImage;
 
 namespace lanqi {
 
+struct SaveError;
+
 // All writers save through saveFile: a failed write (a full disk, an I/O
 // error) never leaves a truncated picture and never destroys the previous one.
 
 // Writes the picture as a BMP file; true when the file is in place.
-bool saveBmp(const QImage &image, const QString &path);
+bool saveBmp(const QImage &image, const QString &path, SaveError *error = nullptr);
 
 // Writes the picture as a JPEG of the given quality (0 to 100); true when
 // the file is in place.
-bool saveJpg(const QImage &image, const QString &path, int quality);
+bool saveJpg(const QImage &image, const QString &path, int quality, SaveError *error = nullptr);
 
 // Reads the picture at bmpPath and writes it to jpgPath as a JPEG of the
 // given quality (0 to 100); true exactly when the JPEG was written.
-bool BmpFileToJpg(const QString &bmpPath, const QString &jpgPath, int quality);
+bool BmpFileToJpg(const QString &bmpPath, const QString &jpgPath, int quality, SaveError *error = nullptr);
 
 } // namespace lanqi

@@ -2,12 +2,14 @@
 // and pictures out; code in, a data file out; and the exit codes of both.
 #include "core/datafile.h"
 #include "core/textcodec.h"
+#include "engine/batch.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "support/clirun.h"
 #include "support/files.h"
 #include "support/forms.h"
 #include "support/loopbackhttp.h"
+#include "support/workbooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,6 +111,89 @@ private Q_SLOTS:
         }
         // The one browser showed each row's own page, not the first one again.
         QVERIFY(pictures.at(0) != pictures.at(1));
+
+        // Two browsers at once write the very same pictures.
+        const QString two = path(QStringLiteral("desc1-two"));
+        const Run r2 = cli(QStringList{QStringLiteral("batch"), QStringLiteral("desc1"), table, QStringLiteral("-o"),
+                                       two, QStringLiteral("--render"), QStringLiteral("--quality"),
+                                       QStringLiteral("90"), QStringLiteral("--jobs"), QStringLiteral("2")}
+                           + common());
+        QVERIFY2(r2.code == 0, qPrintable(r2.err));
+        QCOMPARE(QDir(two).entryList(QDir::Files), QDir(out).entryList(QDir::Files));
+        for (const QString &name : QDir(out).entryList(QDir::Files))
+            QVERIFY2(lanqi::test::readBytes(two + u'/' + name) == lanqi::test::readBytes(out + u'/' + name), qPrintable(name));
+    }
+
+    // A workbook whose names are the seller's own: --print-map writes a
+    // starting mapping, the seller completes it, and --map makes the rows.
+    void batchFromAWorkbookThroughAMapFile()
+    {
+        const QString table = path(QStringLiteral("products.xlsx"));
+        QVERIFY(lanqi::test::writeBytes(table, test::xlsxWorkbook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                                   "<c r=\"B1\" t=\"s\"><v>1</v></c></row>"
+                                                   "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>2</v></c>"
+                                                   "<c r=\"B2\" s=\"1\"><v>66</v></c></row>",
+                                                   "<si><t>宝贝名称</t></si><si><t>售价</t></si><si><t>春装</t></si>",
+                                                   "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"2\"/></cellXfs>")));
+        const QString out = path(QStringLiteral("mapped-out"));
+        const Run plain = cli({QStringLiteral("batch"), QStringLiteral("groupbuy"), table, QStringLiteral("-o"), out});
+        QCOMPARE(plain.code, 1);
+        QVERIFY2(plain.err.contains(QStringLiteral("未知的列名“宝贝名称”"))
+                     && plain.err.contains(QStringLiteral("--print-map")),
+                 qPrintable(plain.err));
+        QVERIFY(!QFileInfo::exists(out));
+
+        const Run start
+            = cli({QStringLiteral("batch"), QStringLiteral("--print-map"), QStringLiteral("groupbuy"), table});
+        QCOMPARE(start.code, 0);
+        QVERIFY2(start.out.contains(QStringLiteral("\n宝贝名称 = 宝贝标题\n售价 = \n")), qPrintable(start.out));
+        const QString map = path(QStringLiteral("groupbuy.map"));
+        QVERIFY(lanqi::test::writeBytes(
+            map, QString(start.out).replace(QStringLiteral("售价 = "), QStringLiteral("售价 = 宝贝现价")).toUtf8()));
+
+        const Run mapped = cli({QStringLiteral("batch"), QStringLiteral("groupbuy"), table, QStringLiteral("-o"), out,
+                                QStringLiteral("--map"), map});
+        QVERIFY2(mapped.code == 0, qPrintable(mapped.err));
+        const QString html = QString::fromUtf8(lanqi::test::readBytes(out + QStringLiteral("/1-groupbuy.html")));
+        QVERIFY(html.contains(QStringLiteral("春装")));
+        QVERIFY(html.contains(QStringLiteral("66.00"))); // as the sheet shows it
+    }
+
+    // A legacy workbook is read in a process of its own: the good one gives
+    // its rows, and one that makes the library crash (found by fuzzing) is a
+    // refused table, not a crashed command.
+    void batchReadsXlsInAHelperProcess()
+    {
+        const QString out = path(QStringLiteral("xls-out"));
+        const Run good = cli({QStringLiteral("batch"), QStringLiteral("groupbuy"),
+                              QStringLiteral(LANQI_SOURCE_DIR "/tests/data/products.xls"), QStringLiteral("-o"), out});
+        QVERIFY2(good.code == 0, qPrintable(good.err));
+        QVERIFY(QString::fromUtf8(lanqi::test::readBytes(out + QStringLiteral("/2-groupbuy.html"))).contains(QStringLiteral("夏装")));
+        QCOMPARE(lanqi::test::readBytes(out + QStringLiteral("/2-groupbuy.clc")).count("88.5"), 1);
+
+        const QString never = path(QStringLiteral("damaged-out"));
+        const Run damaged
+            = cli({QStringLiteral("batch"), QStringLiteral("groupbuy"),
+                   QStringLiteral(LANQI_SOURCE_DIR "/tests/data/damaged.xls"), QStringLiteral("-o"), never});
+        QCOMPARE(damaged.code, 2);
+        QVERIFY2(damaged.err.contains(QStringLiteral("无法读取 Excel 工作簿（.xls）")), qPrintable(damaged.err));
+        QVERIFY(!QFileInfo::exists(never));
+    }
+
+    // While another run holds the folder, a second one writes nothing.
+    void batchRefusesAFolderInUse()
+    {
+        const QString out = path(QStringLiteral("busy-out"));
+        QVERIFY(QDir().mkpath(out));
+        BatchFolderLock other(out);
+        QString error;
+        QVERIFY(other.lock(&error));
+        const QString table = path(QStringLiteral("busy.csv"));
+        QVERIFY(lanqi::test::writeBytes(table, "宝贝标题\r\na\r\n"));
+        const Run r = cli({QStringLiteral("batch"), QStringLiteral("groupbuy"), table, QStringLiteral("-o"), out});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("正在被另一次批量生成使用")), qPrintable(r.err));
+        QVERIFY(QDir(out).entryList(QDir::Files).isEmpty());
     }
 
     void batchErrorsHaveTheirExitCodes_data()
@@ -133,6 +218,17 @@ private Q_SLOTS:
             << QStringList{"groupbuy", "TABLE", "-o", "OUT", "--quality", "90"} << good << 2 << "--render";
         QTest::newRow("unknown option") << QStringList{"groupbuy", "TABLE", "-o", "OUT", "--fast"} << good << 2
                                         << "--fast";
+        QTest::newRow("jobs without render")
+            << QStringList{"groupbuy", "TABLE", "-o", "OUT", "--jobs", "2"} << good << 2 << "--jobs";
+        QTest::newRow("no such map") << QStringList{"groupbuy", "TABLE", "-o", "OUT", "--map", "/nonexistent/m.txt"}
+                                     << good << 2 << "/nonexistent/m.txt";
+        QTest::newRow("a cell of 10 MB, quoted shortly")
+            << QStringList{"groupbuy", "TABLE", "-o", "OUT"} << "宝贝标题\r\n" + QByteArray(10 << 20, 'q') << 2
+            << "单元格超过 65536 个字：“qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq…”";
+        QTest::newRow("a workbook with entity declarations")
+            << QStringList{"groupbuy", "TABLE", "-o", "OUT"}
+            << test::zipped({{"xl/worksheets/sheet1.xml", "<!DOCTYPE x [<!ENTITY a \"b\">]><worksheet/>"}}) << 2
+            << "实体声明";
     }
 
     void batchErrorsHaveTheirExitCodes()
@@ -149,6 +245,7 @@ private Q_SLOTS:
         const Run r = cli(QStringList{QStringLiteral("batch")} + args + common());
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.err.size() < 600);
         QVERIFY(!QFileInfo::exists(out));
     }
 

@@ -5,6 +5,8 @@
 #include "support/fullfs.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,9 +30,10 @@ TEST(SaveFile, FullDiskLeavesTheOldFileAndNothingElse)
     fs.fill();
     const QString target = fs.path(QStringLiteral("existing.clc"));
     for (const QByteArray &bytes : Payloads) {
-        QString why;
+        SaveError why;
         EXPECT_FALSE(saveFile(target, bytes, &why)) << bytes.size();
-        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(why.reason, SaveError::DiskFull) << qPrintable(why.system);
+        EXPECT_EQ(cannotWriteMessage(target, why), QStringLiteral("无法写入文件：%1\n磁盘空间已满。").arg(target));
         EXPECT_EQ(fileBytes(target), Old) << bytes.size();
         EXPECT_EQ(fs.entries(), (QStringList{QStringLiteral("existing.clc"), QStringLiteral("filler")}));
     }
@@ -47,12 +50,14 @@ TEST(SaveFile, ShortWriteLeavesTheOldFileAndNothingElse)
     ASSERT_TRUE(saveFile(target, Old));
     for (const QByteArray &bytes : Payloads) {
         bool saved;
+        SaveError why;
         {
             // The write stops short at 64 bytes, and the next one fails.
             test::FileSizeLimit limit(64);
-            saved = saveFile(target, bytes);
+            saved = saveFile(target, bytes, &why);
         }
         EXPECT_FALSE(saved) << bytes.size();
+        EXPECT_EQ(why.reason, SaveError::TooLarge) << qPrintable(why.system);
         EXPECT_EQ(fileBytes(target), Old) << bytes.size();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("existing.clc")});
     }
@@ -80,4 +85,52 @@ TEST(SaveFile, SaverThatFailsPartWayKeepsTheTarget)
     }
     EXPECT_EQ(fileBytes(target), Old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pack.rar")});
+}
+
+// A link at the name is never written through, whichever writer is used and
+// whether it points at a file or at nothing yet; the link and what it points
+// at stay as they were.
+TEST(SaveFile, LinkAtTheNameIsRefusedNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.txt"));
+    ASSERT_TRUE(saveFile(elsewhere, Old));
+    const QString missing = dir.filePath(QStringLiteral("missing.txt"));
+    for (const QString &pointsAt : {elsewhere, missing}) {
+        const QString link = dir.filePath(QStringLiteral("2-carousel.html"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(pointsAt, link));
+        SaveError why;
+        EXPECT_FALSE(saveFile(link, "new", &why));
+        EXPECT_EQ(why.reason, SaveError::Link);
+        EXPECT_TRUE(cannotWriteMessage(link, why).contains(QStringLiteral("符号链接")));
+        EXPECT_FALSE(writeDataFile(link, {QStringLiteral("x")}, &why));
+        EXPECT_FALSE(writeTextFile(link, QStringLiteral("x")));
+        EXPECT_EQ(lastSaveError().reason, SaveError::Link);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(fileBytes(elsewhere), Old);
+        EXPECT_FALSE(QFile::exists(missing));
+    }
+}
+
+TEST(SaveFile, FailuresSayWhy)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("a-folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        SaveError::Reason reason;
+        const char16_t *says;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("no/such/folder/x.clc")), SaveError::NoFolder, u"文件夹不存在"},
+        {folder, SaveError::IsFolder, u"同名的是一个文件夹"},
+    };
+    for (const auto &c : cases) {
+        SaveError why;
+        EXPECT_FALSE(saveFile(c.path, "x", &why)) << qPrintable(c.path);
+        EXPECT_EQ(why.reason, c.reason) << qPrintable(c.path) << qPrintable(why.system);
+        EXPECT_TRUE(cannotWriteMessage(c.path, why).section(u'\n', 1).contains(QString::fromUtf16(c.says)))
+            << qPrintable(cannotWriteMessage(c.path, why));
+    }
 }

@@ -3,6 +3,7 @@
 // typing, and each row's data file opening in the program.
 #include "core/textcodec.h"
 #include "engine/batch.h"
+#include "engine/batchmap.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
@@ -44,7 +45,8 @@ private Q_SLOTS:
         QTest::newRow("objectName, blanks around") << " Text14(5) " << "Text14(5)" << "";
         QTest::newRow("#RRGGBB box") << "Text14(33)" << "Text14(33)" << "";
         QTest::newRow("last data-file line") << "34" << "Text14(34)" << "";
-        QTest::newRow("caption of eight boxes") << "图片一" << "" << "8 个字段共用的标签";
+        QTest::newRow("caption of eight boxes") << "图片一" << "" << "请写成“第 1 个图片一”到“第 8 个图片一”";
+        QTest::newRow("ninth of eight") << "第 9 个图片一" << "" << "标签“图片一”只有 8 个字段";
         QTest::newRow("line past the end") << "35" << "" << "未知的列名“35”";
         QTest::newRow("line zero") << "0" << "" << "未知的列名“0”";
         QTest::newRow("unknown") << "宝贝名称" << "" << "未知的列名“宝贝名称”";
@@ -60,6 +62,89 @@ private Q_SLOTS:
         const ColumnName c = resolveColumn(mod("switch3"), name);
         QCOMPARE(c.box, box);
         QVERIFY2(error.isEmpty() ? c.error.isEmpty() : c.error.contains(error), qPrintable(c.error));
+    }
+
+    // Every field of every module is named by its caption, and by its
+    // position among the fields that share the caption, never by the box's
+    // objectName; and each such name, used as a column name, finds the box.
+    void fieldsAreNamedByCaptionAndPosition()
+    {
+        for (const Module *m : allModules()) {
+            for (const auto &f : m->fields) {
+                const QString caption = bareLabel(f.label);
+                if (caption.isEmpty())
+                    continue;
+                const QString title = fieldTitle(*m, f.name);
+                QVERIFY2(!title.contains(f.name) || caption.contains(f.name), qPrintable(m->id + u' ' + title));
+                QVERIFY2(title.contains(u'“' + caption + u'”'), qPrintable(m->id + u' ' + title));
+                QCOMPARE(resolveColumn(*m, fieldColumnName(*m, f.name)).box, f.name);
+            }
+        }
+        // Eight pictures share one caption in the three-picture switch.
+        const Module &m = mod("switch3");
+        const QString second = resolveColumn(m, QStringLiteral("第 2 个图片一")).box;
+        QCOMPARE(fieldTitle(m, second), QStringLiteral("第 2 个“图片一”"));
+        QCOMPARE(resolveColumn(m, QStringLiteral("第2个“图片一”")).box, second);
+    }
+
+    // A seller assistant's table for the group-buy block: the title is
+    // guessed from its name, the other columns are mapped by a file, and the
+    // rows come out as if the table had named the fields itself.
+    void aMappingNamesTheFieldsOfForeignColumns()
+    {
+        const Module &m = mod("groupbuy");
+        TableFile file;
+        file.format = TableFormat::SellerAssistant;
+        file.namesLine = 3;
+        file.records = {{"宝贝名称", "宝贝价格", "新图片", "宝贝数量", "宝贝价格"},
+                        {"春装", "66.00", "http://a.cn/p.jpg", "5", "70"}};
+        file.otherNames = {"title", "price", "picture", "num", "price"};
+
+        const QString start = startingMappingText(m, file);
+        QVERIFY2(start.contains(QStringLiteral("# title：按列名猜的，请核对\n宝贝名称 = 宝贝标题\n")),
+                 qPrintable(start));
+        QVERIFY2(start.contains(QStringLiteral("\n宝贝数量 = \n")), qPrintable(start));
+        QVERIFY2(start.contains(QStringLiteral("\n第 5 列 = \n")), qPrintable(start)); // a name given twice
+
+        QVERIFY(!batchTable(m, file).ok()); // without the mapping the names are unknown
+        const ColumnMapping mapping = parseColumnMapping(QStringLiteral("\xFEFF# 淘宝助理\r\n"
+                                                                        "宝贝名称 = 宝贝标题\r\n"
+                                                                        "第 2 列 = 宝贝现价\r\n"
+                                                                        "新图片 = RichTextBox9(3)\r\n"
+                                                                        "宝贝数量 =\r\n"
+                                                                        "第 5 列 = 6\r\n"));
+        QVERIFY2(mapping.ok(), qPrintable(mapping.error));
+        const BatchTable table = batchTable(m, file, &mapping);
+        QVERIFY2(table.ok(), qPrintable(table.error));
+        QCOMPARE(table.boxes,
+                 (QStringList{"RichTextBox9(2)", "RichTextBox9(7)", "RichTextBox9(3)", "", "RichTextBox9(5)"}));
+        const BatchRow row = generateRow(m, table, 0);
+        QCOMPARE(row.line, 4); // the names are on the table's third line
+        QCOMPARE(row.values.value("RichTextBox9(7)"), QStringLiteral("66.00"));
+        QCOMPARE(row.values.value("RichTextBox9(5)"), QStringLiteral("70"));
+        // What the mapping gives is what mappingOf() writes back.
+        const ColumnMapping written = mappingOf(m, table);
+        QCOMPARE(batchTable(m, file, &written).boxes, table.boxes);
+    }
+
+    void mappingFilesThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no equals sign") << "宝贝名称 宝贝标题"
+                                        << "第 1 行缺少“=”";
+        QTest::newRow("no column") << "# x\n = 宝贝标题"
+                                   << "第 2 行“=”前面没有列名";
+        QTest::newRow("a column twice") << "a = 宝贝标题\na = 6"
+                                        << "列“a”已经写过了";
+    }
+
+    void mappingFilesThatCannotBeRead()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const ColumnMapping mapping = parseColumnMapping(text);
+        QVERIFY2(mapping.error.contains(error), qPrintable(mapping.error));
     }
 
     // clang-format off
@@ -108,6 +193,16 @@ private Q_SLOTS:
         QVERIFY(third.code.contains(QStringLiteral("两行\r\n标题")));
         QCOMPARE(third.warnings.size(), 1);
         QVERIFY(third.warnings.first().contains(QStringLiteral("“宝贝标题”")));
+    }
+
+    // A long cell is quoted in its row's message by its first 40 characters.
+    void messagesQuoteAtMostFortyCharacters()
+    {
+        const Module &m = mod("carousel");
+        const BatchTable table = batchTable(m, {{"图片宽度"}, {QString(100000, u'9') + u'x'}});
+        const BatchRow row = generateRow(m, table, 0);
+        QVERIFY2(row.error.contains(u'“' + QString(40, u'9') + QStringLiteral("…”")), qPrintable(row.error));
+        QVERIFY(row.error.size() < 100);
     }
 
     // clang-format off
@@ -213,6 +308,59 @@ private Q_SLOTS:
         QCOMPARE(page.text(QStringLiteral("RichTextBox9(5)")), QStringLiteral("66"));
         for (const auto &name : m.lines)
             QCOMPARE(page.text(name), row.values.value(name));
+    }
+
+    // A link planted at an output name is not written through: the row
+    // fails with the reason and the file the link points at is untouched.
+    void aLinkAtAnOutputNameIsNotFollowed()
+    {
+        test::Sandbox sandbox;
+        const Module &m = mod("groupbuy");
+        const QString folder = sandbox.path(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString victim = sandbox.path(QStringLiteral("victim.txt"));
+        QVERIFY(lanqi::test::writeBytes(victim, "keep me"));
+        QVERIFY(QFile::link(victim, QDir(folder).filePath(QStringLiteral("1-groupbuy.html"))));
+        BatchRow row = generateRow(m, batchTable(m, {{"宝贝标题"}, {"a"}}), 0);
+        QVERIFY(!writeBatchRow(m, row, folder));
+        QVERIFY2(row.error.contains(QStringLiteral("符号链接")), qPrintable(row.error));
+        QVERIFY(row.error.startsWith(QStringLiteral("无法写入文件：")));
+        QFile kept(victim);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("keep me"));
+    }
+
+    // "导出" over a name where a folder stands: the message keeps its first
+    // line and says why on the second.
+    void aFailedExportSaysWhy()
+    {
+        test::Sandbox sandbox;
+        test::ScriptedDialogs dialogs;
+        const QString folder = sandbox.path(QStringLiteral("taken.clc"));
+        QVERIFY(QDir().mkpath(folder));
+        ModulePage page(mod("groupbuy"));
+        dialogs.files.push_back(folder);
+        page.runAction(3); // 导出
+        QCOMPARE(dialogs.messages(),
+                 QStringList{QStringLiteral("无法写入文件：%1\n同名的是一个文件夹。").arg(QDir::toNativeSeparators(folder))});
+    }
+
+    // One run at a time in a folder; the folder is free again when it ends.
+    void aSecondRunIntoTheSameFolderIsRefused()
+    {
+        test::Sandbox sandbox;
+        const QString folder = sandbox.path(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(folder));
+        QString error;
+        {
+            BatchFolderLock first(folder);
+            QVERIFY(first.lock(&error));
+            BatchFolderLock second(folder);
+            QVERIFY(!second.lock(&error));
+            QVERIFY2(error.contains(QStringLiteral("正在被另一次批量生成使用")), qPrintable(error));
+        }
+        BatchFolderLock again(folder);
+        QVERIFY(again.lock(&error));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "support/testsupport.h"
 
+#include <utility>
+
 #include "core/settings.h"
 #include "core/workfolder.h"
 #include "framework/shell.h"
@@ -49,6 +51,8 @@ QString ScriptedDialogs::nextFile(const QString &kind, const QString &title, con
 {
     shown.append({kind, title, text});
     mainWindowEnabledDuringDialog.append(mainEnabled());
+    if (whileFileDialogOpen)
+        std::exchange(whileFileDialogOpen, nullptr)();
     if (files.empty())
         return {};
     QString f = files.front();

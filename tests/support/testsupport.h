@@ -31,6 +31,9 @@ public:
     // loads is entered.
     std::deque<std::optional<QString>> longTexts;
     bool loadFromFile = false;
+    // Run once inside the next file dialog, as something the user does while
+    // it is open (closing the window that asked, say).
+    std::function<void()> whileFileDialogOpen;
     QList<Shown> shown;
     // Checked when a dialog opens: whether the main window was disabled.
     QList<bool> mainWindowEnabledDuringDialog;

@@ -1,0 +1,59 @@
+#pragma once
+// Several render browsers side by side, for a batch that renders many pages:
+// each page goes to the first free browser, so N pages are loaded, laid out
+// and captured at once. A browser renders a page exactly as the single render
+// window does (same profile, same width), so the pictures do not depend on
+// how many run together.
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace lanqi {
+
+class RenderWindow;
+
+class RenderPool : public QObject {
+    Q_OBJECT
+public:
+    struct Result {
+        QImage picture;        // null when the page gave none
+        QString error;         // why, for the user
+        QStringList unloaded;  // addresses still loading at the load deadline
+        bool timedOut = false; // the picture was taken at the load deadline
+    };
+    using Done = std::function<void(const Result &)>;
+
+    // jobs browsers at most, made as they are first needed.
+    explicit RenderPool(int jobs, QObject *parent = nullptr);
+    ~RenderPool() override;
+
+    int jobs() const { return m_jobs; }
+    int busy() const;
+    bool hasFreeBrowser() const { return busy() < m_jobs; }
+    // Starts rendering the page on a free browser; done follows later from
+    // the event loop, never from inside this call. False when every browser
+    // is busy.
+    bool render(const QString &page, Done done);
+    // Gives up the renders under way: their done is never called.
+    void abandon();
+
+    // A render that takes longer than this fails.
+    static constexpr int TimeoutMs = 120000;
+    // The number of jobs when none is asked for: one per processor core.
+    static int defaultJobs();
+
+private:
+    struct Slot;
+    Slot &freeSlot();
+    void finish(Slot &slot, Result result);
+
+    int m_jobs;
+    QList<std::shared_ptr<Slot>> m_slots;
+};
+
+} // namespace lanqi
