@@ -51,7 +51,9 @@ CsvTable parseCsv(const QString &text, const CsvOptions &options)
             .arg(QString::number(table.records.size() + 1), QString::number(record.size() + 1),
                  QString::number(options.maxCellChars), quoteValue(field));
     };
-    auto tooManyColumns = [&] { return options.maxColumns > 0 && record.size() >= options.maxColumns; };
+    // At a separator the record holds the cells before it; the one being
+    // ended and at least one after it make two more.
+    auto tooManyColumns = [&] { return options.maxColumns > 0 && record.size() + 2 > options.maxColumns; };
     auto columnsMessage = [&] {
         return QStringLiteral("第 %1 行超过 %2 列。")
             .arg(QString::number(table.records.size() + 1), QString::number(options.maxColumns));

@@ -177,6 +177,7 @@ TEST(TableFile, HostileFilesAreRefusedQuicklyWithShortMessages)
         {"10 MB of line ends", QByteArray(10 * 1024 * 1024, '\n'), u"表格超过 10000 行"},
         {"a cell of 10 MB", "标题\n" + QByteArray(10 * 1024 * 1024, 'x'), u"单元格超过 65536 个字"},
         {"a thousand columns", QByteArray(1000, ','), u"超过 200 列"},
+        {"201 columns, one past the limit", QByteArray(200, ','), u"超过 200 列"},
         {"a zip bomb", bomb, u"解压后超过"},
         {"an entry claiming gigabytes", claims, u"解压后超过"},
         {"entity declarations",
@@ -207,6 +208,14 @@ TEST(TableFile, HostileFilesAreRefusedQuicklyWithShortMessages)
         EXPECT_LT(read.table.error.size(), 200) << name;
         EXPECT_LT(read.ms, 5000) << name;
     }
+}
+
+TEST(TableFile, TwoHundredColumnsAreRead)
+{
+    const TableFile table = readTableBytes(QByteArray(199, ','));
+    ASSERT_TRUE(table.ok()) << qPrintable(table.error);
+    ASSERT_EQ(table.records.size(), 1);
+    EXPECT_EQ(table.records.first().size(), TableLimits::Columns);
 }
 
 TEST(TableFile, FileTooLargeIsRefusedBeforeReading)
