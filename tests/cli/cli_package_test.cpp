@@ -2,6 +2,7 @@
 // command line, with the key and marker word from the settings.
 #include "core/textcodec.h"
 #include "support/clirun.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QProcess>
@@ -175,5 +176,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CliPackageTest)
+LANQI_CORE_TEST_MAIN(CliPackageTest)
 #include "cli_package_test.moc"

@@ -5,6 +5,7 @@
 #include "engine/registry.h"
 
 #include "support/clirun.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
@@ -179,11 +180,6 @@ void CliRenderTest::render_errorsHaveTheirExitCodes()
     QVERIFY(!QFile::exists(QStringLiteral("never.jpg")));
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    CliRenderTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_CORE_TEST_MAIN(CliRenderTest)
 
 #include "cli_render_test.moc"

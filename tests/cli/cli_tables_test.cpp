@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "support/clirun.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -240,11 +241,6 @@ private:
     StyleServer m_styles;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    CliTablesTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_CORE_TEST_MAIN(CliTablesTest)
 
 #include "cli_tables_test.moc"

@@ -7,6 +7,7 @@
 #include "net/feedbackmail.h"
 #include "support/loopbackhttp.h"
 #include "support/loopbacksmtp.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -340,13 +341,6 @@ private:
     std::unique_ptr<test::ScriptedDialogs> dialogs;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    FeedbackTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_TEST_CLASS(FeedbackTest, lanqi::test::TestApp::WidgetsKeptOpen)
 
 #include "feedback_test.moc"

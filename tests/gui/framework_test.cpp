@@ -9,6 +9,7 @@
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -278,12 +279,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    FrameworkTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(FrameworkTest)
 
 #include "framework_test.moc"

@@ -11,6 +11,7 @@
 #include "core/textcodec.h"
 #include "framework/previewwindow.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -365,13 +366,6 @@ private:
     UrlRecorder recorder;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    HomeTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_TEST_CLASS(HomeTest, lanqi::test::TestApp::WidgetsKeptOpen)
 
 #include "home_test.moc"

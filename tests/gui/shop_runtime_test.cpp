@@ -14,6 +14,7 @@
 #include "render/render_window.h"
 #include "render/sample_pictures.h"
 #include "render/shop_runtime.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -384,12 +385,6 @@ private:
     std::unique_ptr<QWebEngineView> m_view;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    ShopRuntimeTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(ShopRuntimeTest)
 
 #include "shop_runtime_test.moc"

@@ -7,6 +7,7 @@
 #include "framework/batchdialog.h"
 #include "framework/renderservice.h"
 #include "render/render_window.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -209,12 +210,6 @@ private:
     QString folder;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    BatchDialogTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(BatchDialogTest)
 
 #include "batch_dialog_test.moc"

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -221,5 +222,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(BatchTest)
+LANQI_WIDGET_TEST_MAIN(BatchTest)
 #include "batch_test.moc"

@@ -7,6 +7,7 @@
 #include "engine/registry.h"
 #include "framework/batchdialog.h"
 #include "framework/modulepage.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -201,12 +202,6 @@ private:
     std::unique_ptr<test::ScriptedDialogs> dialogs;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    RecoverPageTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(RecoverPageTest)
 
 #include "recover_page_test.moc"

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/recover.h"
 #include "engine/registry.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
@@ -337,5 +338,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RecoverTest)
+LANQI_WIDGET_TEST_MAIN(RecoverTest)
 #include "recover_test.moc"

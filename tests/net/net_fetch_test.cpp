@@ -5,6 +5,7 @@
 #include "net/download.h"
 #include "net/fetch.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -271,5 +272,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(NetFetchTest)
+LANQI_CORE_TEST_MAIN(NetFetchTest)
 #include "net_fetch_test.moc"
