@@ -56,12 +56,12 @@ else()
   # lanqi_<version>_<architecture>.deb
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- For each kind of Taobao shop decoration block (image switchers, hot-sale
- lists, the customer-service panel, product descriptions and more) the program
- offers a form, fills the values into the block's HTML template, previews the
- result in a mock shop page and copies the code. lanqi-cli does the same on
- the command line.")
+  # The long description; the first line of the package's is the summary.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "For each kind of Taobao shop decoration block (image switchers, hot-sale lists, the customer-service panel, "
+      "product descriptions and more) the program offers a form, fills the values into the block's HTML template, "
+      "previews the result in a mock shop page and copies the code. lanqi-cli does the same on the command line.")
+  string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
   # The libraries the programs load come from dpkg-shlibdeps. What no linker
   # sees is named here: a font with the Chinese characters every caption and
   # rendered picture needs, and Qt's Chinese translations of its own dialogs.
