@@ -14,6 +14,7 @@ PACKAGES=(
   openssl   # the mail tests make a throwaway certificate for their STARTTLS server
   clang libclang-rt-dev   # the fuzz targets
   xvfb x11-utils xdotool   # a virtual display to prove the renderer never maps a window
+  dpkg-dev appstream desktop-file-utils   # the Debian package: its dependencies and its desktop files checked
 )
 
 missing=()

@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanqi"));
     QApplication::setApplicationVersion(MainWindow::versionText());
+    QGuiApplication::setDesktopFileName(QStringLiteral(LANQI_APP_ID));
     // The close box hides the window to the tray; only "退出" ends the program.
     app.setQuitOnLastWindowClosed(false);
     installChineseTranslations();

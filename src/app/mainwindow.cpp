@@ -20,7 +20,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -35,15 +34,11 @@ namespace {
 
 QIcon programIcon()
 {
-    QPixmap pix(32, 32);
-    pix.fill(QColor(0x8F, 0x6E, 0x41));
-    QPainter p(&pix);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(22);
-    p.setFont(f);
-    p.drawText(pix.rect(), Qt::AlignCenter, QStringLiteral("岚"));
-    return QIcon(pix);
+    // The picture of the menu entry and the installer, in the sizes drawn for it.
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 } // namespace

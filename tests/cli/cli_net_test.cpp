@@ -6,6 +6,7 @@
 #include "net/updatecheck.h"
 #include "support/clirun.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -127,5 +128,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-QTEST_GUILESS_MAIN(CliNetTest)
+LANQI_CORE_TEST_MAIN(CliNetTest)
 #include "cli_net_test.moc"

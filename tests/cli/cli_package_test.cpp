@@ -3,6 +3,7 @@
 #include "core/textcodec.h"
 #include "support/clirun.h"
 #include "support/files.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QProcess>
@@ -170,5 +171,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CliPackageTest)
+LANQI_CORE_TEST_MAIN(CliPackageTest)
 #include "cli_package_test.moc"

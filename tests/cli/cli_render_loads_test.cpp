@@ -6,6 +6,7 @@
 #include "engine/registry.h"
 #include "support/clirun.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,11 +132,6 @@ void CliRenderLoadsTest::pageTakenAtTheDeadlineNamesWhatIsMissing()
     QCOMPARE(QImageReader(out).size().width(), 752);
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    CliRenderLoadsTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_CORE_TEST_MAIN(CliRenderLoadsTest)
 
 #include "cli_render_loads_test.moc"

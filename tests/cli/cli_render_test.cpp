@@ -6,6 +6,7 @@
 
 #include "support/clirun.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
@@ -152,11 +153,6 @@ void CliRenderTest::render_errorsHaveTheirExitCodes()
     QVERIFY(!QFile::exists(QStringLiteral("never.jpg")));
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    CliRenderTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_CORE_TEST_MAIN(CliRenderTest)
 
 #include "cli_render_test.moc"

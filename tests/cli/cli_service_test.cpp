@@ -3,6 +3,7 @@
 // service panel from a data file.
 #include "core/datafile.h"
 #include "support/clirun.h"
+#include "support/testmain.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -101,5 +102,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CliServiceTest)
+LANQI_CORE_TEST_MAIN(CliServiceTest)
 #include "cli_service_test.moc"

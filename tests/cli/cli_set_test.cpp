@@ -3,6 +3,7 @@
 // module refuses.
 #include "core/datafile.h"
 #include "support/clirun.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -123,5 +124,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CliSetTest)
+LANQI_CORE_TEST_MAIN(CliSetTest)
 #include "cli_set_test.moc"

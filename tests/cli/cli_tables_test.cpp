@@ -9,6 +9,7 @@
 #include "support/files.h"
 #include "support/forms.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 #include "support/workbooks.h"
 
 #include <QCoreApplication>
@@ -308,11 +309,6 @@ private:
     lanqi::test::LoopbackHttp m_styles;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication app(argc, argv);
-    CliTablesTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_CORE_TEST_MAIN(CliTablesTest)
 
 #include "cli_tables_test.moc"

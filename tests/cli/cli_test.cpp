@@ -7,6 +7,7 @@
 #include "engine/registry.h"
 #include "support/clirun.h"
 #include "support/fullfs.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -196,5 +197,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CliTest)
+LANQI_CORE_TEST_MAIN(CliTest)
 #include "cli_test.moc"

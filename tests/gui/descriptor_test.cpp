@@ -10,6 +10,7 @@
 #include "framework/colourpair.h"
 #include "framework/modulepage.h"
 #include "support/forms.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -460,12 +461,6 @@ private:
     std::unique_ptr<ModulePage> page;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    DescriptorTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(DescriptorTest)
 
 #include "descriptor_test.moc"

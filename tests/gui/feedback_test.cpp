@@ -8,6 +8,7 @@
 #include "support/loopbackhttp.h"
 #include "support/loopbacksmtp.h"
 #include "support/testcerts.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -405,13 +406,6 @@ private:
     std::optional<TestCertificates> certs;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    FeedbackTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_TEST_CLASS(FeedbackTest, lanqi::test::TestApp::WidgetsKeptOpen)
 
 #include "feedback_test.moc"

@@ -10,6 +10,7 @@
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "support/forms.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 #include "support/urlrecorder.h"
 
@@ -277,12 +278,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    FrameworkTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(FrameworkTest)
 
 #include "framework_test.moc"

@@ -11,6 +11,7 @@
 #include "core/textcodec.h"
 #include "framework/previewwindow.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 #include "support/urlrecorder.h"
 
@@ -356,13 +357,6 @@ private:
     std::unique_ptr<test::UrlRecorder> recorder;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
-    HomeTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_TEST_CLASS(HomeTest, lanqi::test::TestApp::WidgetsKeptOpen)
 
 #include "home_test.moc"

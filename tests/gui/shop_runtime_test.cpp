@@ -15,6 +15,7 @@
 #include "render/sample_pictures.h"
 #include "render/shop_runtime.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -359,12 +360,6 @@ private:
     std::unique_ptr<QWebEngineView> m_view;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    ShopRuntimeTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(ShopRuntimeTest)
 
 #include "shop_runtime_test.moc"

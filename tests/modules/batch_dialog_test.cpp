@@ -11,6 +11,7 @@
 #include "framework/renderservice.h"
 #include "render/render_window.h"
 #include "support/files.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -375,12 +376,6 @@ private:
     QStringList lastRead;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    BatchDialogTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(BatchDialogTest)
 
 #include "batch_dialog_test.moc"

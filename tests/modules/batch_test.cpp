@@ -8,6 +8,7 @@
 #include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "support/files.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -364,5 +365,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(BatchTest)
+LANQI_WIDGET_TEST_MAIN(BatchTest)
 #include "batch_test.moc"

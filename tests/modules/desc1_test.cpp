@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -302,12 +303,6 @@ void Desc1Test::extensionChangeNamesThePicturesAgain()
     QCOMPARE(m_dialogs->shown.first().text, QStringLiteral("请检查是否成功导入所有图片！"));
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    Desc1Test t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(Desc1Test)
 
 #include "desc1_test.moc"

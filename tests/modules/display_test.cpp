@@ -7,6 +7,7 @@
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "support/forms.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -776,12 +777,6 @@ void DisplayModulesTest::switch15InBrowser()
              values.value(QStringLiteral("Text16(1)")));
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    DisplayModulesTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(DisplayModulesTest)
 
 #include "display_test.moc"

@@ -8,6 +8,7 @@
 #include "framework/batchdialog.h"
 #include "framework/modulepage.h"
 #include "support/files.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -196,12 +197,6 @@ private:
     std::unique_ptr<test::ScriptedDialogs> dialogs;
 };
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    RecoverPageTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(RecoverPageTest)
 
 #include "recover_page_test.moc"

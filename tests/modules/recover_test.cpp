@@ -6,6 +6,7 @@
 #include "engine/recover.h"
 #include "engine/registry.h"
 #include "support/forms.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
@@ -340,5 +341,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RecoverTest)
+LANQI_WIDGET_TEST_MAIN(RecoverTest)
 #include "recover_test.moc"

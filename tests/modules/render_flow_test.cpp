@@ -7,6 +7,7 @@
 #include "framework/shell.h"
 #include "render/render_window.h"
 #include "support/rendershell.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -157,12 +158,6 @@ void RenderFlowTest::secondStartGivesTheFirstButtonBack()
     QVERIFY(renderService().window()->lastCapture().height() < 1200);
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    RenderFlowTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(RenderFlowTest)
 
 #include "render_flow_test.moc"

@@ -7,6 +7,7 @@
 #include "render/render_window.h"
 #include "support/loopbackhttp.h"
 #include "support/rendershell.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -182,12 +183,6 @@ void RenderOutcomesTest::missingAddressesAreToldAfterTheSave()
     QVERIFY(idle());
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    RenderOutcomesTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(RenderOutcomesTest)
 
 #include "render_outcomes_test.moc"

@@ -6,6 +6,7 @@
 #include "framework/modulepage.h"
 #include "modules/common/numerals.h"
 #include "support/forms.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -581,12 +582,6 @@ void SalesTest::zoom12PopupFollowsColumn()
     }
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    SalesTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(SalesTest)
 
 #include "sales_test.moc"

@@ -5,6 +5,7 @@
 #include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 #include "support/urlrecorder.h"
 
@@ -195,12 +196,6 @@ void SizeChartTest::tableCellsStayCentred()
     QVERIFY(!(tip->document()->defaultTextOption().alignment() & Qt::AlignHCenter));
 }
 
-int main(int argc, char *argv[])
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    SizeChartTest t;
-    return QTest::qExec(&t, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(SizeChartTest)
 
 #include "sizechart_test.moc"

@@ -6,6 +6,7 @@
 #include "net/fetch.h"
 #include "support/files.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -312,5 +313,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(NetFetchTest)
+LANQI_CORE_TEST_MAIN(NetFetchTest)
 #include "net_fetch_test.moc"

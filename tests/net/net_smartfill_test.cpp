@@ -5,6 +5,7 @@
 #include "core/textcodec.h"
 #include "net/smartfill.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 
 #include <QNetworkProxy>
 #include <QSignalSpy>
@@ -327,5 +328,5 @@ private:
     std::unique_ptr<QTemporaryDir> dir;
 };
 
-QTEST_GUILESS_MAIN(NetSmartFillTest)
+LANQI_CORE_TEST_MAIN(NetSmartFillTest)
 #include "net_smartfill_test.moc"

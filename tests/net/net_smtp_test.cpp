@@ -7,6 +7,7 @@
 #include "net/smtpsend.h"
 #include "support/loopbacksmtp.h"
 #include "support/testcerts.h"
+#include "support/testmain.h"
 
 #include <QSignalSpy>
 #include <QSslSocket>
@@ -168,5 +169,5 @@ private:
     TestCertificates certs;
 };
 
-QTEST_GUILESS_MAIN(NetSmtpTest)
+LANQI_CORE_TEST_MAIN(NetSmtpTest)
 #include "net_smtp_test.moc"

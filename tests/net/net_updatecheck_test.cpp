@@ -5,6 +5,7 @@
 #include "core/workfolder.h"
 #include "net/updatecheck.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -256,5 +257,5 @@ private:
     int checked = 0;
 };
 
-QTEST_GUILESS_MAIN(NetUpdateCheckTest)
+LANQI_CORE_TEST_MAIN(NetUpdateCheckTest)
 #include "net_updatecheck_test.moc"

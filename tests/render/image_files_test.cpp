@@ -1,5 +1,6 @@
 #include "render/image_files.h"
 #include "support/fullfs.h"
+#include "support/testmain.h"
 
 #include <QFile>
 #include <QImage>
@@ -162,5 +163,5 @@ void ImageFilesTest::writeFailureLeavesPicturesAlone()
         QCOMPARE(fs.entries(), (QStringList{"filler", "old.bmp", "old.jpg"}));
 }
 
-QTEST_GUILESS_MAIN(ImageFilesTest)
+LANQI_CORE_TEST_MAIN(ImageFilesTest)
 #include "image_files_test.moc"

@@ -5,6 +5,7 @@
 #include "render/render_settings.h"
 #include "render/render_window.h"
 #include "support/loopbackhttp.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -200,12 +201,6 @@ void RenderLoadsTest::tooLargePagesAreRefusedBeforeTheCapture()
     QCOMPARE(m_window->browser()->geometry(), RenderWindow::homeGeometry());
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    RenderLoadsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(RenderLoadsTest)
 
 #include "render_loads_test.moc"

@@ -1,5 +1,6 @@
 #include "render/page_capture.h"
 #include "render/render_window.h"
+#include "support/testmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -285,12 +286,6 @@ void RenderWindowTest::missingFileFails()
     QVERIFY(failed.wait(30000));
 }
 
-int main(int argc, char **argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    RenderWindowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+LANQI_WIDGET_TEST_MAIN(RenderWindowTest)
 
 #include "render_window_test.moc"

@@ -4,6 +4,7 @@
 // next to QObject, opens the window in init() and closes it in cleanup().
 #include "app/mainwindow.h"
 #include "framework/previewwindow.h"
+#include "support/testmain.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -41,14 +42,3 @@ protected:
 };
 
 } // namespace lanqi::test
-
-// main() of a widget test: the browser engine wants shared GL contexts before
-// the application exists.
-#define LANQI_WIDGET_TEST_MAIN(TestClass)                                                                              \
-    int main(int argc, char **argv)                                                                                    \
-    {                                                                                                                  \
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                                    \
-        QApplication app(argc, argv);                                                                                  \
-        TestClass t;                                                                                                   \
-        return QTest::qExec(&t, argc, argv);                                                                           \
-    }
