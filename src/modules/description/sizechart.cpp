@@ -9,12 +9,12 @@
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
 #include "framework/shell.h"
+#include "framework/systembrowser.h"
 #include "modules/common/download.h"
 #include "modules/common/standard.h"
 #include "modules/description/quality.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,8 +51,7 @@ void downloadPack(ModulePage &page)
 
 void openMoreMaterials(ModulePage &)
 {
-    QDesktopServices::openUrl(QUrl(Settings::text(keys::MaterialPage)));
-    QDesktopServices::openUrl(QUrl(Settings::text(keys::TutorialSearch)));
+    openInSystemBrowser({QUrl(Settings::text(keys::MaterialPage)), QUrl(Settings::text(keys::TutorialSearch))});
 }
 
 // The template already hides the body's border and scroll bars.
