@@ -7,28 +7,28 @@
 #include "engine/registry.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
+#include "render/browser_engine.h"
 #include "render/image_files.h"
 #include "render/render_window.h"
-#include "render/shop_runtime.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QWebEngineProfile>
 #include <cstdio>
 #include <memory>
 
 namespace lanqi::cli {
 
-// The browser needs a display; without one (a server, a build machine) it
-// draws into memory instead.
-void chooseHeadlessPlatform()
+void prepareRenderApplication()
 {
+    // The browser needs a display; without one (a server, a build machine) it
+    // draws into memory instead.
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    prepareBrowserEngine(EngineUse::Render);
 }
 
 int runRender(int argc, char *argv[], const QStringList &positional, const QString &output, const QString &quality)
@@ -66,10 +66,8 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
         }
     }
 
-    chooseHeadlessPlatform();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareRenderApplication();
     QApplication app(argc, argv);
-    installShopRuntime(QWebEngineProfile::defaultProfile());
 
     if (!WorkFolder::ensure())
         return fail(2, QStringLiteral("无法写入工作文件夹：%1").arg(WorkFolder::path()));
