@@ -272,8 +272,8 @@ private Q_SLOTS:
         NewsPanel *panel = home->newsPanel();
         QTRY_VERIFY_WITH_TIMEOUT(panel->offlineNote()->isVisible(), 60000);
         QCOMPARE(panel->offlineNote()->text(), QStringLiteral("暂时无法连接到网络"));
-        QTRY_VERIFY_WITH_TIMEOUT(!home->newsBrowser()->page()->isLoading(), 60000);
-        QVERIFY(panel->cover()->isVisible()); // no grey box in its place
+        QVERIFY(panel->cover()->isVisible());          // no grey box in its place
+        QVERIFY(home->newsBrowser()->url().isEmpty()); // nor a page loaded behind it for nothing
 
         // The network comes back: the next try brings the news in.
         LoopbackHttp server;

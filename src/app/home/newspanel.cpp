@@ -15,8 +15,6 @@
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
-#include <utility>
-
 namespace lanqi {
 
 namespace {
@@ -74,7 +72,6 @@ void NewsPanel::start()
         m_pageLoaded = ok;
         showState();
     });
-    load();
     reach();
 }
 
@@ -106,12 +103,10 @@ void NewsPanel::onReached(bool reached)
 {
     m_asking = nullptr; // the request goes once this returns
     m_newsReached = reached;
-    if (!reached) {
-        m_missedNews = true;
+    if (!reached)
         m_retry->start();
-    } else if (std::exchange(m_missedNews, false)) {
-        load(); // the frame showed the failure; now the news is there
-    }
+    else if (!m_pageLoaded)
+        load();
     showState();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The news panel 最新动态: a browser showing the page the start-up wrote (a
 // clipped window onto the maker's news page), under the welcome cover until
-// the news is in. The page itself is a local file and always loads, so the
-// panel also asks the news page directly whether it can be reached: offline,
-// the cover stays with a line saying so, and the panel asks again now and then.
+// the news is in. That page is a local file and would load whether or not its
+// frame gets the news, so the panel first asks the news page itself whether it
+// can be reached and loads the page once it can: offline, the cover stays with
+// a line saying so, and the panel asks again now and then.
 #include <QPointer>
 #include <QWidget>
 
@@ -41,9 +42,8 @@ private:
     QLabel *m_offlineNote = nullptr;
     QTimer *m_retry = nullptr;
     QPointer<QObject> m_asking; // the request under way
-    bool m_pageLoaded = false;  // the panel page, with whatever its frame got
+    bool m_pageLoaded = false;  // the panel page, with the news in its frame
     bool m_newsReached = false; // the news page answered the last time
-    bool m_missedNews = false;  // it did not answer before: the frame shows a failure
 };
 
 } // namespace lanqi
