@@ -2,6 +2,7 @@
 #include "cli/output.h"
 
 #include "core/datafile.h"
+#include "core/savefile.h"
 #include "core/workfolder.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <memory>
 
 namespace lanqi::cli {
@@ -30,6 +33,64 @@ void prepareRenderApplication()
 #endif
     prepareBrowserEngine(EngineUse::Render);
 }
+
+namespace {
+
+// Ends the command once its files are written (or it has failed): the
+// browser engine's orderly teardown, its threads and its profile, would only
+// keep the user waiting, and nothing of it is needed any more.
+[[noreturn]] void endNow(int code)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
+// The render page written, rendered and saved as the "生成图片" button does it,
+// with the browser engine up; the exit code.
+int renderAndSave(const Module &module, const Values &values, const QString &output, int quality)
+{
+    if (!WorkFolder::ensure())
+        return fail(2, QStringLiteral("无法写入工作文件夹：%1").arg(WorkFolder::path()));
+    const Outcome render = module.renderPage(module, values);
+    if (!render.ok())
+        return fail(isCodeTooLarge(render) ? 2 : 1, render.error);
+    const QString page = previewFilePath();
+    QFile::remove(page);
+    if (!writeTextFile(page, render.text))
+        return fail(2, QStringLiteral("无法写入文件：%1").arg(page));
+
+    // The same window, page and picture files as the "生成图片" button; here
+    // the command may simply wait for each step.
+    QImage picture;
+    QString error;
+    QString unloaded;
+    {
+        const std::unique_ptr<RenderWindow> window(makeRenderWindow());
+        picture = window->renderFile(page);
+        error = window->errorMessage();
+        if (window->loadTimedOut())
+            unloaded = unloadedAddressesMessage(window->unloadedAddresses());
+    }
+    if (picture.isNull())
+        return fail(2, error.isEmpty() ? QStringLiteral("无法渲染页面：%1").arg(page) : error);
+    // The JPEG is made from the picture in memory while the BMP is written,
+    // and written once the BMP is in place, as if it were made from that.
+    const QString bmp = renderBitmapPath();
+    auto jpeg = std::async(std::launch::async, [&picture, quality] { return jpegBytes(picture, quality); });
+    const bool bmpWritten = saveBmp(picture, bmp);
+    const QByteArray jpegData = jpeg.get();
+    picture = QImage();
+    if (!bmpWritten)
+        return fail(2, QStringLiteral("无法写入文件：%1").arg(bmp));
+    if (jpegData.isEmpty() || !saveFile(output, jpegData))
+        return fail(2, QStringLiteral("无法写入文件：%1").arg(output));
+    if (!unloaded.isEmpty())
+        put(stderr, unloaded); // the picture is there all the same
+    return 0;
+}
+
+} // namespace
 
 int runRender(int argc, char *argv[], const QStringList &positional, const QString &output, const QString &quality)
 {
@@ -68,41 +129,7 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
 
     prepareRenderApplication();
     QApplication app(argc, argv);
-
-    if (!WorkFolder::ensure())
-        return fail(2, QStringLiteral("无法写入工作文件夹：%1").arg(WorkFolder::path()));
-    const Outcome render = m->renderPage(*m, values);
-    if (!render.ok())
-        return fail(isCodeTooLarge(render) ? 2 : 1, render.error);
-    const QString page = previewFilePath();
-    QFile::remove(page);
-    if (!writeTextFile(page, render.text))
-        return fail(2, QStringLiteral("无法写入文件：%1").arg(page));
-
-    // The same window, page and picture files as the "生成图片" button; here
-    // the command may simply wait for each step.
-    QImage picture;
-    QString error;
-    QString unloaded;
-    {
-        const std::unique_ptr<RenderWindow> window(makeRenderWindow());
-        picture = window->renderFile(page);
-        error = window->errorMessage();
-        if (window->loadTimedOut())
-            unloaded = unloadedAddressesMessage(window->unloadedAddresses());
-    }
-    if (picture.isNull())
-        return fail(2, error.isEmpty() ? QStringLiteral("无法渲染页面：%1").arg(page) : error);
-    const QString bmp = renderBitmapPath();
-    if (!saveBmp(picture, bmp))
-        return fail(2, QStringLiteral("无法写入文件：%1").arg(bmp));
-    // The picture is read back from the file; one copy in memory is enough.
-    picture = QImage();
-    if (!BmpFileToJpg(bmp, output, jpegQuality))
-        return fail(2, QStringLiteral("无法写入文件：%1").arg(output));
-    if (!unloaded.isEmpty())
-        put(stderr, unloaded); // the picture is there all the same
-    return 0;
+    endNow(renderAndSave(*m, values, output, jpegQuality));
 }
 
 } // namespace lanqi::cli

@@ -2,6 +2,7 @@
 
 #include "core/savefile.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -48,6 +49,18 @@ private:
 bool saveBmp(const QImage &image, const QString &path) { return writeImage(image, path, "bmp", -1); }
 
 bool saveJpg(const QImage &image, const QString &path, int quality) { return writeImage(image, path, "jpeg", quality); }
+
+QByteArray jpegBytes(const QImage &image, int quality)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    return writer.write(image) ? bytes : QByteArray();
+}
 
 bool BmpFileToJpg(const QString &bmpPath, const QString &jpgPath, int quality)
 {
