@@ -13,14 +13,14 @@ QString networkReason(int code)
     switch (code) {
     case -106: return QStringLiteral("这台电脑没有连接到网络。");
     case -105:
-    case -137: return QStringLiteral("找不到这个网址的服务器：可能没有连接到网络，或网址有误。");
+    case -137: return QStringLiteral("找不到这个网址的服务器，可能没有连接到网络，或网址有误。");
     case -7:
-    case -118: return QStringLiteral("连接服务器超时：网络不通或太慢，或服务器没有回应。");
-    case -102: return QStringLiteral("服务器拒绝了连接：网站可能暂时关闭了。");
+    case -118: return QStringLiteral("连接服务器超时，可能网络不通或太慢，或服务器没有回应。");
+    case -102: return QStringLiteral("服务器拒绝了连接，网站可能暂时关闭了。");
     case -100:
     case -101: return QStringLiteral("服务器中断了连接。");
     case -104:
-    case -109: return QStringLiteral("无法连接到服务器：可能没有连接到网络。");
+    case -109: return QStringLiteral("无法连接到服务器，可能没有连接到网络。");
     case -21: return QStringLiteral("网络连接刚刚发生了变化。");
     case -20: return QStringLiteral("程序没有放行这个网址。");
     case -310: return QStringLiteral("网页转向的次数太多。");
