@@ -27,8 +27,8 @@ NewsPanel::NewsPanel(QWidget *parent)
 {
     setFixedSize(Size);
 
-    // The welcome cover lies over the panel until the news page itself (not
-    // one of its frames) has loaded.
+    // The welcome cover lies over the panel until the news is in; offline it
+    // says so below the welcome.
     auto *cover = new QFrame(this);
     cover->setObjectName(QStringLiteral("Frame13(83)"));
     cover->setGeometry(QRect(QPoint(0, 0), Size));
