@@ -14,7 +14,9 @@
 # goes in front of every contender's command: PREFIX='chrt -r 10' (as root)
 # runs them at real-time priority, so that on a machine busy with other work
 # the figures are those of an idle one. KEEP=DIR keeps the files of the run.
-# Chromium is installed with apt-get when it is missing. Peak memory is given
+# Chromium is installed with apt-get when it is missing, without the packages it
+# only recommends (xdg-open among them, which changes how the program opens web
+# addresses on this machine); remove it after the bench. Peak memory is given
 # twice, from one more run of each after the timed ones: the largest single
 # process as /usr/bin/time -v reports it, and the whole process tree (browser
 # helpers included) sampled every 20 ms.
@@ -29,7 +31,8 @@ PREFIX=${PREFIX:-}
 
 if ! command -v chromium >/dev/null 2>&1; then
     echo "installing chromium ..." >&2
-    apt-get install -y chromium >/dev/null || { apt-get update >/dev/null && apt-get install -y chromium >/dev/null; }
+    apt-get install -y --no-install-recommends chromium >/dev/null ||
+        { apt-get update >/dev/null && apt-get install -y --no-install-recommends chromium >/dev/null; }
 fi
 
 if [ -n "${KEEP:-}" ]; then
