@@ -1,13 +1,27 @@
 # Shared by the bench scripts (sourced).
 
-# Sum of the resident memory of a process and all its descendants, in kB.
-tree_rss() {
-    local pids=$1 frontier=$1 next
+# A process and all its descendants, one pid a line.
+tree_pids() {
+    local frontier=$1 next
+    echo "$1"
     while [ -n "$frontier" ]; do
         # A process that has just ended has no tasks left to list.
         next=$(for p in $frontier; do cat /proc/$p/task/*/children 2>/dev/null || true; done | tr '\n' ' ')
-        pids="$pids $next"
+        for p in $next; do echo "$p"; done
         frontier=$next
     done
-    for p in $pids; do awk '/^VmRSS/ {print $2}' /proc/$p/status 2>/dev/null || true; done | awk '{s += $1} END {print s + 0}'
+}
+
+# Sum of the resident memory of a process and all its descendants, in kB.
+tree_rss() {
+    for p in $(tree_pids "$1"); do awk '/^VmRSS/ {print $2}' /proc/$p/status 2>/dev/null || true; done |
+        awk '{s += $1} END {print s + 0}'
+}
+
+# Sum of the proportional set size of a process and all its descendants, in
+# kB: pages shared between them (the browser engine's library, mapped by every
+# helper process) count once in all, not once per process.
+tree_pss() {
+    for p in $(tree_pids "$1"); do awk '/^Pss:/ {print $2}' /proc/$p/smaps_rollup 2>/dev/null || true; done |
+        awk '{s += $1} END {print s + 0}'
 }

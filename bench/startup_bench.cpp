@@ -2,17 +2,21 @@
 // first paint of the main window. "bare" times a plain Qt WebEngine window with
 // one tab holding a browser, the floor any program of this kind stands on;
 // "lanqi" times the program's own main window, built as main() builds it, with
-// every request that would leave the machine blocked.
+// every request that would leave the machine blocked and the maker's pages on
+// a closed port of this machine.
 //
-//   startup_bench bare|lanqi LAUNCH_NS
+//   startup_bench bare|lanqi LAUNCH_NS [STAY_MS]
 //
 // LAUNCH_NS is the wall clock (CLOCK_REALTIME, nanoseconds) just before the
-// process was started; the program prints the milliseconds since then and
-// quits. startup_bench.sh runs both many times, interleaved.
+// process was started; the program prints the milliseconds since then at the
+// first paint and quits, or with STAY_MS lives on that long after the launch
+// (the browsers start and load meanwhile), so its memory can be taken.
+// startup_bench.sh runs both many times, interleaved.
 #include "app/mainwindow.h"
 #include "app/translations.h"
 #include "core/settings.h"
 #include "core/workfolder.h"
+#include "render/browser_engine.h"
 #include "render/shop_runtime.h"
 
 #include <QApplication>
@@ -21,9 +25,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -31,22 +35,26 @@ using namespace lanqi;
 
 namespace {
 
+qint64 nowNs() { return QDateTime::currentDateTimeUtc().toMSecsSinceEpoch() * 1000000; }
+
 // Prints the time since launch once the window has painted and the event loop
-// has come round again, then quits.
+// has come round again; quits then, or once the stay is over.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(qint64 launchNs)
+    FirstPaint(qint64 launchNs, qint64 stayMs)
         : m_launchNs(launchNs)
+        , m_stayMs(stayMs)
     { }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
             QTimer::singleShot(0, qApp, [this] {
-                const qint64 now = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch() * 1000000;
-                std::printf("%.0f\n", double(now - m_launchNs) / 1e6);
+                std::printf("%.0f\n", double(nowNs() - m_launchNs) / 1e6);
                 std::fflush(stdout);
-                QCoreApplication::exit(0);
+                const qint64 left = m_stayMs - (nowNs() - m_launchNs) / 1000000;
+                QTimer::singleShot(int(std::max<qint64>(0, left)), Qt::PreciseTimer, qApp,
+                                   [] { QCoreApplication::exit(0); });
             });
         }
         return QObject::eventFilter(watched, event);
@@ -54,6 +62,7 @@ public:
 
 private:
     qint64 m_launchNs;
+    qint64 m_stayMs;
     bool m_seen = false;
 };
 
@@ -61,14 +70,19 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: startup_bench bare|lanqi LAUNCH_NS\n");
+        std::fprintf(stderr, "usage: startup_bench bare|lanqi LAUNCH_NS [STAY_MS]\n");
         return 2;
     }
     const bool bare = QByteArray(argv[1]) == "bare";
-    FirstPaint firstPaint(QByteArray(argv[2]).toLongLong());
+    // Each as its kind is meant to start: the bare window as Qt's examples do,
+    // the program as its main() does.
+    if (bare)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    else
+        prepareBrowserEngine(EngineUse::Window);
+    QApplication app(argc, argv);
+    FirstPaint firstPaint(QByteArray(argv[2]).toLongLong(), argc > 3 ? QByteArray(argv[3]).toLongLong() : 0);
 
     std::unique_ptr<QWidget> window;
     QTemporaryDir dir;
@@ -84,9 +98,9 @@ int main(int argc, char *argv[])
     } else {
         installChineseTranslations();
         Settings::setFile(dir.filePath(QStringLiteral("lanqi.ini")));
+        Settings::setText(keys::NewsPage, QStringLiteral("http://127.0.0.1:9/news.htm"));
         WorkFolder::setOverride(dir.filePath(QStringLiteral("work")));
         WorkFolder::ensure();
-        installShopRuntime(QWebEngineProfile::defaultProfile());
         setOutsideRequestsBlocked(true);
         window = std::make_unique<MainWindow>();
     }

@@ -4,11 +4,10 @@
 #include "core/workbook.h"
 #include "core/workfolder.h"
 #include "framework/dialogs.h"
-#include "render/shop_runtime.h"
+#include "render/browser_engine.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QWebEngineProfile>
 
 using namespace lanqi;
 
@@ -18,7 +17,7 @@ int main(int argc, char *argv[])
     if (const int code = lanqi::xlsHelperMain(argc, argv); code >= 0)
         return code;
     lanqi::useXlsHelper(QString::fromLocal8Bit(argv[0]));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareBrowserEngine(EngineUse::Window);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanqi"));
     QApplication::setApplicationVersion(MainWindow::versionText());
@@ -46,9 +45,8 @@ int main(int argc, char *argv[])
                               .arg(tried),
                           QStringLiteral("温馨提示！"));
 
-    // Every browser of the program shows shop pages with the local runtime.
-    installShopRuntime(QWebEngineProfile::defaultProfile());
-
+    // The browsers, and with them the browser engine, start once the window
+    // has been painted.
     MainWindow window;
     window.show();
     return app.exec();

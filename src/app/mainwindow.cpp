@@ -8,6 +8,7 @@
 #include "core/workfolder.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "framework/browserstart.h"
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
@@ -26,7 +27,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 namespace lanqi {
 
@@ -54,6 +54,8 @@ MainWindow::MainWindow(QWidget *parent)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(992, 680);
     setShell(this);
+    // The window shows first; its browsers (the news panel's) start after.
+    holdBrowsersUntilPainted(this);
 
     // Shared hidden boxes: work box, skeleton, import and export paths, and
     // the signal box that gives the "生成图片" buttons back.
@@ -114,11 +116,10 @@ void MainWindow::startUp()
 
 void MainWindow::writeScratchPages()
 {
+    // The news panel loads its page once its browser starts.
     const QString news = WorkFolder::file(QStringLiteral("caidanGG.htm"));
     QFile::remove(news);
     writeTextFile(news, newsPanelPage());
-    if (auto *view = findChild<QWebEngineView *>(QStringLiteral("WebBrowser4")))
-        view->load(QUrl::fromLocalFile(news));
     // The modules with a browser of their own show their default page from the
     // start; their pages load it when they are first shown.
     for (const Module *m : allModules()) {

@@ -34,36 +34,24 @@ QHash<QString, int> &waiting()
     return counts;
 }
 
-// Lives on the label: asks for the picture when the label is first shown and
-// puts it on the label when it arrives.
+// Lives on the label: asks for the picture and puts it on the label when it
+// arrives.
 class Waiter : public QObject {
 public:
     Waiter(QLabel *label, const QString &key, const QString &page)
         : QObject(label)
         , m_label(label)
         , m_key(key)
-        , m_page(page)
-        , m_box(label->pixmap().size())
     {
         ++waiting()[m_key];
-        label->installEventFilter(this);
         connect(&PageThumbnails::instance(), &PageThumbnails::ready, this,
                 [this](const QString &key, const QImage &picture) {
                     if (key == m_key)
                         arrived(picture);
                 });
+        PageThumbnails::instance().request(m_key, page, label->pixmap().size());
     }
     ~Waiter() override { stopWaiting(); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && !m_requested) {
-            m_requested = true;
-            PageThumbnails::instance().request(m_key, m_page, m_box);
-        }
-        return false;
-    }
 
 private:
     void arrived(const QImage &picture)
@@ -87,9 +75,6 @@ private:
 
     QPointer<QLabel> m_label;
     QString m_key;
-    QString m_page;
-    QSize m_box;
-    bool m_requested = false;
 };
 
 } // namespace
@@ -100,21 +85,54 @@ QString moduleThumbnailKey(const QString &moduleId)
     return m ? keyFor(moduleId, defaultPage(*m)) : QString();
 }
 
+namespace {
+
+// Lives on the label until it is first shown: only then is the module's page
+// made (the larger templates take milliseconds each, and the select pages are
+// built with the main window, before it shows).
+class FirstShow : public QObject {
+public:
+    FirstShow(QLabel *label, const Module &module)
+        : QObject(label)
+        , m_label(label)
+        , m_module(module)
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        m_label->removeEventFilter(this);
+        deleteLater();
+        const QString page = defaultPage(m_module);
+        if (page.isEmpty())
+            return false;
+        const QString key = keyFor(m_module.id, page);
+        const QImage kept = PageThumbnails::cached(key);
+        if (!kept.isNull()) {
+            m_label->setPixmap(QPixmap::fromImage(kept));
+            return false;
+        }
+        new Waiter(m_label, key, page);
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+    const Module &m_module;
+};
+
+} // namespace
+
 void showModuleThumbnail(QLabel *label, const QString &moduleId)
 {
     const Module *m = findModule(moduleId);
     if (!m || label->pixmap().isNull())
         return;
-    const QString page = defaultPage(*m);
-    if (page.isEmpty())
-        return;
-    const QString key = keyFor(moduleId, page);
-    const QImage kept = PageThumbnails::cached(key);
-    if (!kept.isNull()) {
-        label->setPixmap(QPixmap::fromImage(kept));
-        return;
-    }
-    new Waiter(label, key, page);
+    new FirstShow(label, *m);
 }
 
 } // namespace lanqi

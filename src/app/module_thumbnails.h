@@ -9,9 +9,9 @@ class QLabel;
 namespace lanqi {
 
 // Puts the module's picture on the label, at the size of the picture the label
-// shows now: at once when it is kept from before, otherwise once the label is
-// first shown and the renderer has drawn it. Until then, and for a module
-// that is not built, the label keeps what it shows.
+// shows now: when the label is first shown if the picture is kept from
+// before, otherwise once the renderer has drawn it. Until then, and for a
+// module that is not built, the label keeps what it shows.
 void showModuleThumbnail(QLabel *label, const QString &moduleId);
 
 // The name the module's picture is kept under: the module, the program's

@@ -172,8 +172,7 @@ int runBatch(int argc, char *argv[], const QStringList &positional, const QStrin
 
     std::unique_ptr<QCoreApplication> app;
     if (o.render) {
-        chooseHeadlessPlatform();
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        prepareRenderApplication();
         app = std::make_unique<QApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

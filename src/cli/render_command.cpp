@@ -1,14 +1,14 @@
 #include "cli/render_command.h"
 #include "cli/output.h"
 #include "cli/set_fields.h"
-#include "core/savefile.h"
-
 #include "core/datafile.h"
+#include "core/savefile.h"
 #include "core/workfolder.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
+#include "render/browser_engine.h"
 #include "render/image_files.h"
 #include "render/render_window.h"
 #include "render/shop_runtime.h"
@@ -18,20 +18,83 @@
 #include <QFileInfo>
 #include <QWebEngineProfile>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <memory>
 
 namespace lanqi::cli {
 
-// The browser needs a display; without one (a server, a build machine) it
-// draws into memory instead.
-void chooseHeadlessPlatform()
+void prepareRenderApplication()
 {
+    // The browser needs a display; without one (a server, a build machine) it
+    // draws into memory instead.
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    prepareBrowserEngine(EngineUse::Render);
 }
+
+namespace {
+
+// Ends the command once its files are written (or it has failed): the
+// browser engine's orderly teardown, its threads and its profile, would only
+// keep the user waiting, and nothing of it is needed any more.
+[[noreturn]] void endNow(int code)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}
+
+// The render page written, rendered and saved as the "生成图片" button does it,
+// with the browser engine up; the exit code.
+int renderAndSave(const Module &module, const Values &values, const QString &output, int quality)
+{
+    if (!WorkFolder::ensure())
+        return fail(2, QStringLiteral("无法写入工作文件夹：%1").arg(WorkFolder::path()));
+    const Outcome render = module.renderPage(module, values);
+    if (!render.ok())
+        return fail(isCodeTooLarge(render) ? 2 : 1, render.error);
+    const QString page = previewFilePath();
+    QFile::remove(page);
+    if (!writeTextFile(page, render.text))
+        return fail(2, cannotWriteMessage(page, lastSaveError()));
+
+    // The same window, page and picture files as the "生成图片" button; here
+    // the command may simply wait for each step.
+    QImage picture;
+    QString error;
+    QString unloaded;
+    {
+        const std::unique_ptr<RenderWindow> window(makeRenderWindow());
+        picture = window->renderFile(page);
+        error = window->errorMessage();
+        if (window->loadTimedOut())
+            unloaded = unloadedAddressesMessage(window->unloadedAddresses());
+    }
+    if (picture.isNull())
+        return fail(2, error.isEmpty() ? QStringLiteral("无法渲染页面：%1").arg(page) : error);
+    // The JPEG is made from the picture in memory while the BMP is written,
+    // and written once the BMP is in place, as if it were made from that.
+    const QString bmp = renderBitmapPath();
+    auto jpeg = std::async(std::launch::async, [&picture, quality] { return jpegBytes(picture, quality); });
+    const bool bmpWritten = saveBmp(picture, bmp);
+    const QByteArray jpegData = jpeg.get();
+    picture = QImage();
+    if (!bmpWritten)
+        return fail(2, cannotWriteMessage(bmp, lastSaveError()));
+    if (jpegData.isEmpty())
+        return fail(2, QStringLiteral("无法生成 JPEG 图片：%1").arg(output));
+    if (!saveFile(output, jpegData))
+        return fail(2, cannotWriteMessage(output, lastSaveError()));
+    if (!unloaded.isEmpty())
+        put(stderr, unloaded); // the picture is there all the same
+    return 0;
+}
+
+} // namespace
 
 int runRender(int argc, char *argv[], const QStringList &positional, const QString &output, const QString &quality)
 {
@@ -61,45 +124,10 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
         return rc;
     const Values values = form.values();
 
-    chooseHeadlessPlatform();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    prepareRenderApplication();
     QApplication app(argc, argv);
     installShopRuntime(QWebEngineProfile::defaultProfile());
-
-    if (!WorkFolder::ensure())
-        return fail(2, QStringLiteral("无法写入工作文件夹：%1").arg(WorkFolder::path()));
-    const Outcome render = m->renderPage(*m, values);
-    if (!render.ok())
-        return fail(isCodeTooLarge(render) ? 2 : 1, render.error);
-    const QString page = previewFilePath();
-    QFile::remove(page);
-    if (!writeTextFile(page, render.text))
-        return fail(2, cannotWriteMessage(page, lastSaveError()));
-
-    // The same window, page and picture files as the "生成图片" button; here
-    // the command may simply wait for each step.
-    QImage picture;
-    QString error;
-    QString unloaded;
-    {
-        const std::unique_ptr<RenderWindow> window(makeRenderWindow());
-        picture = window->renderFile(page);
-        error = window->errorMessage();
-        if (window->loadTimedOut())
-            unloaded = unloadedAddressesMessage(window->unloadedAddresses());
-    }
-    if (picture.isNull())
-        return fail(2, error.isEmpty() ? QStringLiteral("无法渲染页面：%1").arg(page) : error);
-    const QString bmp = renderBitmapPath();
-    if (!saveBmp(picture, bmp))
-        return fail(2, cannotWriteMessage(bmp, lastSaveError()));
-    // The picture is read back from the file; one copy in memory is enough.
-    picture = QImage();
-    if (!BmpFileToJpg(bmp, output, jpegQuality))
-        return fail(2, cannotWriteMessage(output, lastSaveError()));
-    if (!unloaded.isEmpty())
-        put(stderr, unloaded); // the picture is there all the same
-    return 0;
+    endNow(renderAndSave(*m, values, output, jpegQuality));
 }
 
 } // namespace lanqi::cli

@@ -3,19 +3,28 @@
 #include "core/datafile.h"
 #include "core/workfolder.h"
 #include "framework/shell.h"
+#include "framework/systembrowser.h"
+#include "render/load_failure.h"
+#include "render/shop_runtime.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace lanqi {
 
 namespace {
+// Chromium's code for a navigation that another one replaced.
+constexpr int kReplaced = -3;
+
 QPointer<PreviewWindow> g_form3;
 QPointer<PreviewWindow> g_form7;
 
@@ -40,8 +49,9 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
+        // Not from inside the browser's call: a failure asks a question.
         if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-            QDesktopServices::openUrl(url);
+            QTimer::singleShot(0, qApp, [url] { openInSystemBrowser(url); });
         deleteLater();
         return false;
     }
@@ -54,7 +64,7 @@ QWebEngineView *viewerBrowser(const QString &objectName, QWidget *parent)
 {
     auto *view = new QWebEngineView(parent);
     view->setObjectName(objectName);
-    view->setPage(new ViewerPage(view));
+    view->setPage(new ViewerPage(shopProfile(), view));
     view->setContextMenuPolicy(Qt::NoContextMenu);
     return view;
 }
@@ -65,6 +75,13 @@ PreviewWindow::PreviewWindow(PreviewWindowKind kind)
     setObjectName(kind == PreviewWindowKind::Form3 ? QStringLiteral("Form3") : QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("岚栖淘宝装修助手-预览"));
     m_browser = viewerBrowser(QStringLiteral("WebBrowser1"), this);
+    // A page that does not open (an online tool while offline) says so in the
+    // program's words, not on the browser's English error page.
+    m_browser->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    connect(m_browser->page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() != kReplaced)
+            m_browser->setHtml(loadFailurePage(info), info.url());
+    });
     if (kind == PreviewWindowKind::Form3) {
         // The browser fills the client area at every size.
         auto *layout = new QVBoxLayout(this);

@@ -9,12 +9,12 @@
 #include "framework/shell.h"
 #include "render/image_files.h"
 #include "render/render_window.h"
+#include "render/shop_runtime.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWebEngineProfile>
 
 #include <utility>
 
@@ -39,7 +39,7 @@ RenderWindow *makeRenderWindow()
     // The default profile keeps nothing on disk either, and it is the one the
     // preview windows use, so a picture the preview has already fetched is not
     // fetched again.
-    return new RenderWindow(QWebEngineProfile::defaultProfile());
+    return new RenderWindow(shopProfile());
 }
 
 QString renderBitmapPath() { return WorkFolder::file(QStringLiteral("描述图片.bmp")); }

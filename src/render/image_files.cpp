@@ -2,6 +2,7 @@
 
 #include "core/savefile.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -56,6 +57,18 @@ bool saveBmp(const QImage &image, const QString &path, SaveError *error)
 bool saveJpg(const QImage &image, const QString &path, int quality, SaveError *error)
 {
     return writeImage(image, path, "jpeg", quality, error);
+}
+
+QByteArray jpegBytes(const QImage &image, int quality)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    return writer.write(image) ? bytes : QByteArray();
 }
 
 bool BmpFileToJpg(const QString &bmpPath, const QString &jpgPath, int quality, SaveError *error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QImage;
@@ -17,6 +18,8 @@ bool saveBmp(const QImage &image, const QString &path, SaveError *error = nullpt
 // Writes the picture as a JPEG of the given quality (0 to 100); true when
 // the file is in place.
 bool saveJpg(const QImage &image, const QString &path, int quality, SaveError *error = nullptr);
+// The JPEG file's bytes, made in memory; empty when the picture is null.
+QByteArray jpegBytes(const QImage &image, int quality);
 
 // Reads the picture at bmpPath and writes it to jpgPath as a JPEG of the
 // given quality (0 to 100); true exactly when the JPEG was written.

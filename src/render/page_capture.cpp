@@ -155,13 +155,6 @@ void PageCapture::fitToPage(const QSize &page)
         finish(QImage(), Error::OverBudget);
         return;
     }
-    // Fails cleanly (null image) when the memory is not there after all.
-    m_image = QImage(page, QImage::Format_RGB32);
-    if (m_image.isNull()) {
-        finish(QImage(), Error::OverBudget);
-        return;
-    }
-    m_image.fill(Qt::white);
 
     m_tileSize = page.boundedTo(QSize(kMaxTileEdge, kMaxTileEdge));
     m_tiles.clear();
@@ -171,7 +164,19 @@ void PageCapture::fitToPage(const QSize &page)
 
     m_view->setGeometry(QRect(QPoint(0, 0), m_tileSize));
     m_tileIndex = -1;
+    // The browser lays out and paints the first tile while the picture's
+    // memory is taken, which for a tall page is tens of megabytes.
+    const quint64 generation = m_generation;
     nextTile();
+    if (generation != m_generation)
+        return;
+    // Fails cleanly (null image) when the memory is not there after all.
+    m_image = QImage(page, QImage::Format_RGB32);
+    if (m_image.isNull()) {
+        finish(QImage(), Error::OverBudget);
+        return;
+    }
+    m_image.fill(Qt::white);
 }
 
 void PageCapture::nextTile()
@@ -263,10 +268,16 @@ void PageCapture::pollGrab()
         finish(QImage(), Error::Failed);
         return;
     }
-    {
-        QPainter painter(&m_image);
-        painter.drawImage(QRect(m_tiles[m_tileIndex], m_tileSize), tile);
+    // The next tile is asked for first: the browser scrolls and paints it
+    // while this one is drawn into the picture.
+    const QRect place(m_tiles[m_tileIndex], m_tileSize);
+    if (m_tileIndex + 1 < m_tiles.size()) {
+        nextTile();
+        if (m_running)
+            QPainter(&m_image).drawImage(place, tile);
+        return;
     }
+    QPainter(&m_image).drawImage(place, tile);
     nextTile();
 }
 

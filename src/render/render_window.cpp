@@ -1,5 +1,6 @@
 #include "render/render_window.h"
 
+#include "render/load_failure.h"
 #include "render/page_capture.h"
 #include "render/render_settings.h"
 #include "render/shop_runtime.h"
@@ -63,11 +64,8 @@ qint64 memoryBudgetMb()
 
 QString loadFailureMessage(const QWebEngineLoadingInfo &info)
 {
-    const QString reason = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
-                               ? QStringLiteral("服务器回答 HTTP %1").arg(info.errorCode())
-                           : info.errorString().isEmpty() ? QStringLiteral("错误 %1").arg(info.errorCode())
-                                                          : info.errorString();
-    return QStringLiteral("页面没有打开，没有生成图片。\n地址：%1\n原因：%2").arg(info.url().toDisplayString(), reason);
+    return QStringLiteral("页面没有打开，没有生成图片。\n地址：%1\n原因：%2")
+        .arg(info.url().toDisplayString(), loadFailureReason(info));
 }
 
 QString captureFailureMessage(PageCapture::Error error, const QSize &page)

@@ -323,6 +323,13 @@ void installShopRuntime(QWebEngineProfile *profile)
     profile->setUrlRequestInterceptor(interceptor());
 }
 
+QWebEngineProfile *shopProfile()
+{
+    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
+    installShopRuntime(profile);
+    return profile;
+}
+
 QList<QUrl> outsideRequests() { return traffic().outside; }
 
 void clearOutsideRequests() { traffic().outside.clear(); }

@@ -39,6 +39,11 @@ void registerShopRuntimeScheme();
 // interceptor the profile had; installing twice is harmless.
 void installShopRuntime(QWebEngineProfile *profile);
 
+// The profile the program's own browsers share: the default one, with the
+// runtime. The browser engine starts on the first call, not before: nothing
+// touches a profile until a browser is made.
+QWebEngineProfile *shopProfile();
+
 // A picture the program draws in place of one a page would fetch from the
 // platform (a live status icon, say), with local assets: the resolver names
 // the picture for the addresses it knows and nothing for the rest. Modules add

@@ -103,6 +103,9 @@ void CliRenderTest::render_writesAJpegAtTheLayoutWidth()
     const Run r
         = cli(QStringList{QStringLiteral("render"), id, dataFile(id), QStringLiteral("-o"), out} + quality + common());
     QVERIFY2(r.code == 0, qPrintable(r.err));
+    // A picture of a page that loaded whole: nothing to say, and the browser
+    // engine says nothing of how it started either.
+    QCOMPARE(r.err, QString());
 
     QImageReader reader(out);
     QCOMPARE(reader.format(), QByteArray("jpeg"));

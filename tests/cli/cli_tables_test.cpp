@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -112,6 +113,13 @@ private Q_SLOTS:
         }
         // The one browser showed each row's own page, not the first one again.
         QVERIFY(pictures.at(0) != pictures.at(1));
+        // Standard error holds the command's own words: progress and summary,
+        // none of the browser engine's notes on how it started.
+        const QStringList said = r.err.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+        QVERIFY(!said.isEmpty());
+        for (const QString &line : said)
+            QVERIFY2(line.startsWith(QStringLiteral("已完成 ")) || line.contains(QStringLiteral("行已生成到")),
+                     qPrintable(r.err));
 
         // Two browsers at once write the very same pictures.
         const QString two = path(QStringLiteral("desc1-two"));

@@ -9,6 +9,7 @@
 #include "framework/dialogs.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "framework/systembrowser.h"
 #include "support/forms.h"
 #include "support/testmain.h"
 #include "support/testsupport.h"
@@ -152,6 +153,56 @@ private Q_SLOTS:
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(50, 50));
         QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/item.htm"))}, 30000);
         closePreviewWindows();
+    }
+
+    // The offscreen platform has no browser to start: an address with no
+    // handler of the test's fails as on a machine without one.
+    void systemBrowser_thatCannotOpenAnAddressOffersToCopyIt_data()
+    {
+        QTest::addColumn<QStringList>("addresses");
+        QTest::addColumn<QStringList>("failed"); // named in the dialog
+        QTest::addColumn<QString>("kind");       // of the dialog; empty: none
+        QTest::addColumn<bool>("yes");           // the answer to the question
+        QTest::addColumn<QString>("clipboard");  // afterwards
+        const QString shop = QStringLiteral("https://shop.example/");
+        const QString help = QStringLiteral("https://help.example/search?q=%E5%B0%BA%E7%A0%81");
+        const QString handled = QStringLiteral("http://127.0.0.1:9/opened");
+        const QString helpShown = QUrl(help).toString(); // the keyword readable, as a user would type it
+        // clang-format off
+        QTest::newRow("opened") << QStringList{handled} << QStringList() << QString() << false << QStringLiteral("before");
+        QTest::newRow("two failed, copied") << QStringList{shop, help} << QStringList{shop, helpShown} << QStringLiteral("question") << true << shop + u'\n' + helpShown;
+        QTest::newRow("one of two failed, not copied") << QStringList{handled, shop} << QStringList{shop} << QStringLiteral("question") << false << QStringLiteral("before");
+        QTest::newRow("empty address: told, nothing to copy") << QStringList{QString()} << QStringList{QStringLiteral("（空网址）")} << QStringLiteral("message") << false << QStringLiteral("before");
+        // clang-format on
+    }
+    void systemBrowser_thatCannotOpenAnAddressOffersToCopyIt()
+    {
+        QFETCH(QStringList, addresses);
+        QFETCH(QStringList, failed);
+        QFETCH(QString, kind);
+        QFETCH(bool, yes);
+        QFETCH(QString, clipboard);
+        test::ScriptedDialogs dialogs;
+        dialogs.answers.push_back(yes);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QList<QUrl> urls;
+        for (const auto &a : addresses)
+            urls << QUrl(a);
+        {
+            const test::UrlRecorder recorder({QStringLiteral("http")});
+            QCOMPARE(openInSystemBrowser(urls), failed.isEmpty());
+        }
+
+        QCOMPARE(dialogs.shown.size(), kind.isEmpty() ? 0 : 1);
+        if (!kind.isEmpty()) {
+            QCOMPARE(dialogs.shown.first().kind, kind);
+            QCOMPARE(dialogs.shown.first().title, QStringLiteral("温馨提示！"));
+            const QString text = dialogs.shown.first().text;
+            QVERIFY2(
+                text.startsWith(QStringLiteral("无法打开系统的浏览器，下面的网址没有打开：\n") + failed.join(u'\n')),
+                qPrintable(text));
+        }
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
     }
 
     void hugeFile_isRefusedNotWrappedRoundToTheModulesCount()

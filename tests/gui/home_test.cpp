@@ -5,6 +5,7 @@
 #include "app/feedback/webformwindow.h"
 #include "app/home/homelinks.h"
 #include "app/home/homepage.h"
+#include "app/home/newspanel.h"
 #include "app/home/updatewindow.h"
 #include "app/mainwindow.h"
 #include "core/settings.h"
@@ -18,10 +19,12 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QLabel>
 #include <QNetworkProxy>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -31,6 +34,23 @@ using namespace lanqi;
 using test::LoopbackHttp;
 
 namespace {
+// Runs a callback at each paint of the widget it watches.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> onPaint)
+        : m_onPaint(std::move(onPaint))
+    { }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
+
 QByteArray newsPage(const QString &href)
 {
     return encodeGb18030(QStringLiteral("<html><body>最新动态<a href=\"%1\">下载</a></body></html>").arg(href));
@@ -225,11 +245,76 @@ private Q_SLOTS:
         auto *home = window->findChild<HomePage *>();
         QVERIFY(home->welcomeCover()->isVisible());
         QCOMPARE(home->welcomeCover()->findChild<QLabel *>()->text(), QStringLiteral("欢迎使用岚栖淘宝装修助手"));
+        QTRY_VERIFY(home->newsBrowser());
         QSignalSpy loaded(home->newsBrowser(), &QWebEngineView::loadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 60000);
         QVERIFY(home->welcomeCover()->isVisible()); // the frame is asked for, the page not yet in
         QTRY_VERIFY_WITH_TIMEOUT(!home->welcomeCover()->isVisible(), 60000);
         QCOMPARE(loaded.size(), 1);
+        QVERIFY(!home->newsPanel()->offlineNote()->isVisible());
+    }
+
+    void newsPanel_offlineTheCoverSaysSoUntilTheNewsArrives()
+    {
+        // The sandbox points the news page at a closed port: the panel's own
+        // page loads, its frame does not.
+        open();
+        auto *home = window->findChild<HomePage *>();
+        NewsPanel *panel = home->newsPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(panel->offlineNote()->isVisible(), 60000);
+        QCOMPARE(panel->offlineNote()->text(), QStringLiteral("暂时无法连接到网络"));
+        QVERIFY(panel->cover()->isVisible());          // no grey box in its place
+        QVERIFY(home->newsBrowser()->url().isEmpty()); // nor a page loaded behind it for nothing
+
+        // The network comes back: the next try brings the news in.
+        LoopbackHttp server;
+        server.page(QStringLiteral("/news.htm"), "<html><body>news</body></html>");
+        Settings::setText(keys::NewsPage, server.url(QStringLiteral("/news.htm")));
+        // The panel page the start-up wrote is long cleaned up by then.
+        QFile::remove(sandbox->workFile(QStringLiteral("caidanGG.htm")));
+        panel->setRetryInterval(50);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->cover()->isVisible(), 60000);
+        QVERIFY(!panel->offlineNote()->isVisible());
+        // The page was written again and the browser's frame asked for the news too.
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests.size() >= 2, 60000);
+    }
+
+    void browsers_startOnlyOnceTheWindowHasBeenPainted()
+    {
+        window = std::make_unique<MainWindow>();
+        int browsersAtFirstPaint = -1;
+        PaintWatch watch([&] {
+            if (browsersAtFirstPaint < 0)
+                browsersAtFirstPaint = int(window->findChildren<QWebEngineView *>().size());
+        });
+        window->installEventFilter(&watch);
+        QVERIFY(window->findChildren<QWebEngineView *>().isEmpty());
+        QVERIFY(window->findChild<HomePage *>()->welcomeCover());
+        window->show();
+        QTRY_VERIFY(window->findChild<HomePage *>()->newsBrowser());
+        QCOMPARE(browsersAtFirstPaint, 0);
+        QVERIFY(window->findChild<HomePage *>()->welcomeCover()->isVisible());
+        window->removeEventFilter(&watch);
+    }
+
+    void toolWindow_thatCannotOpenItsPageSaysWhyInChinese()
+    {
+        // A port nobody listens on (not the sandbox's asset host, which the
+        // shop runtime answers).
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const QString refused = QStringLiteral("http://127.0.0.1:%1/ps/").arg(probe.serverPort());
+        probe.close();
+        Settings::setText(keys::ToolPsOnline, refused);
+        open();
+        button(QStringLiteral("Command28(2)"))->click();
+        PreviewWindow *w = loadedPreviewWindow(PreviewWindowKind::Form3);
+        QVERIFY(w);
+        QTRY_COMPARE_WITH_TIMEOUT(w->browser()->title(), QStringLiteral("网页无法打开"), 60000);
+        const QString text = test::evaluate(w->browser(), QStringLiteral("document.body.innerText")).toString();
+        QVERIFY2(text.contains(QStringLiteral("服务器拒绝了连接")), qPrintable(text));
+        QVERIFY2(text.contains(refused), qPrintable(text));
+        QCOMPARE(w->windowTitle(), QStringLiteral("PS在线")); // the tool's window all the same
     }
 
     void updateCheck_offersTheNewerArchiveAndDownloadsIt()

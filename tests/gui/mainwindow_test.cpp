@@ -160,6 +160,7 @@ private Q_SLOTS:
         QVERIFY(window->modulePage(QStringLiteral("switch3")));
         auto *edit = window->findChild<QLineEdit *>(QStringLiteral("Text14(0)"));
         QVERIFY(edit);
+        QTRY_VERIFY(window->findChild<QWebEngineView *>(QStringLiteral("WebBrowser4")));
         auto *view = window->findChild<QWebEngineView *>(QStringLiteral("WebBrowser4"));
         QTRY_VERIFY(view->focusProxy());
         for (QWidget *target : {static_cast<QWidget *>(edit), view->focusProxy()}) {

@@ -300,6 +300,7 @@ private Q_SLOTS:
         QLabel second;
         second.setPixmap(placeholder);
         showModuleThumbnail(&second, QStringLiteral("switch3"));
+        second.show(); // the kept picture is there as it shows, nothing drawn again
         QCOMPARE(second.pixmap().toImage(), picture.convertToFormat(second.pixmap().toImage().format()));
         // The render window goes once nothing is left to draw.
         QTRY_VERIFY(!PageThumbnails::instance().isBusy());

@@ -4,14 +4,15 @@
 #include "app/feedback/webformwindow.h"
 #include "app/home/homelinks.h"
 #include "app/home/hometools.h"
+#include "app/home/newspanel.h"
 #include "app/home/updatewindow.h"
 #include "app/home/uploadpage.h"
 #include "framework/dialogs.h"
 #include "framework/previewwindow.h"
 #include "framework/shell.h"
+#include "framework/systembrowser.h"
 #include "net/updatecheck.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,8 +26,6 @@
 namespace lanqi {
 
 namespace {
-
-constexpr QSize NewsSize(540, 328); // the clipping box of the news panel page
 
 QGroupBox *frame(int index, const QString &caption)
 {
@@ -44,8 +43,6 @@ void lowerMainWindow()
 }
 
 } // namespace
-
-void openInSystemBrowser(const QUrl &url) { QDesktopServices::openUrl(url); }
 
 LinkLabel::LinkLabel(const QString &objectName, const QString &text, QWidget *parent)
     : QLabel(text, parent)
@@ -83,6 +80,10 @@ HomePage::HomePage(QWidget *parent)
     m_pageCopy->hide();
 }
 
+QWebEngineView *HomePage::newsBrowser() const { return m_news->browser(); }
+
+QWidget *HomePage::welcomeCover() const { return m_news->cover(); }
+
 QPushButton *HomePage::toolButton(int index)
 {
     auto *button = new QPushButton(homeButtonCaptions().at(index));
@@ -115,33 +116,8 @@ QWidget *HomePage::buildNews()
 {
     auto *box = frame(78, QStringLiteral("最新动态"));
     auto *layout = new QVBoxLayout(box);
-    auto *holder = new QWidget;
-    holder->setFixedSize(NewsSize);
-    m_news = viewerBrowser(QStringLiteral("WebBrowser4"), holder);
-    m_news->setGeometry(QRect(QPoint(0, 0), NewsSize));
-
-    // The welcome cover lies over the panel until the news page itself (not
-    // one of its frames) has loaded.
-    auto *cover = new QFrame(holder);
-    cover->setObjectName(QStringLiteral("Frame13(83)"));
-    cover->setGeometry(QRect(QPoint(0, 0), NewsSize));
-    cover->setAutoFillBackground(true);
-    auto *coverLayout = new QVBoxLayout(cover);
-    auto *welcome = new QLabel(QStringLiteral("欢迎使用岚栖淘宝装修助手"));
-    welcome->setAlignment(Qt::AlignCenter);
-    QFont f = welcome->font();
-    f.setPointSize(f.pointSize() + 6);
-    welcome->setFont(f);
-    coverLayout->addWidget(welcome);
-    cover->raise();
-    m_cover = cover;
-    // loadFinished speaks of the top-level document only; frames inside it
-    // report nothing here.
-    connect(m_news, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (ok)
-            m_cover->hide();
-    });
-    layout->addWidget(holder);
+    m_news = new NewsPanel;
+    layout->addWidget(m_news);
     return box;
 }
 
@@ -212,8 +188,7 @@ void HomePage::openTool(int index)
     else if (maximizedTool(index))
         openMaximizedTool(index);
     else
-        for (const QUrl &url : tutorialAddresses(index))
-            openInSystemBrowser(url);
+        openInSystemBrowser(tutorialAddresses(index));
 }
 
 void HomePage::openFixedTool(int index)

@@ -1,7 +1,7 @@
 #pragma once
-// The home page 首页: the tool buttons, the news panel behind its welcome
-// cover, the tutorial buttons and the information panel with the update check
-// and the two feedback windows.
+// The home page 首页: the tool buttons, the news panel, the tutorial buttons
+// and the information panel with the update check and the two feedback
+// windows.
 #include <QLabel>
 #include <QWidget>
 
@@ -10,6 +10,8 @@ class QPushButton;
 class QWebEngineView;
 
 namespace lanqi {
+
+class NewsPanel;
 
 // A caption that opens something when clicked, drawn as a link.
 class LinkLabel : public QLabel {
@@ -29,8 +31,10 @@ class HomePage : public QWidget {
 public:
     explicit HomePage(QWidget *parent = nullptr);
 
-    QWebEngineView *newsBrowser() const { return m_news; }
-    QWidget *welcomeCover() const { return m_cover; }
+    NewsPanel *newsPanel() const { return m_news; }
+    // Null until the main window has painted once.
+    QWebEngineView *newsBrowser() const;
+    QWidget *welcomeCover() const;
 
     // Command28(i): a tool in Form7 or Form3, or a tutorial in the system's browser.
     void openTool(int index);
@@ -46,13 +50,9 @@ private:
     void openFixedTool(int index);
     void openMaximizedTool(int index);
 
-    QWebEngineView *m_news = nullptr;
-    QWidget *m_cover = nullptr;
+    NewsPanel *m_news = nullptr;
     QPushButton *m_checkButton = nullptr;
     QPlainTextEdit *m_pageCopy = nullptr;
 };
-
-// Opens the address in the system's default browser.
-void openInSystemBrowser(const QUrl &url);
 
 } // namespace lanqi

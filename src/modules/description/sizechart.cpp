@@ -11,11 +11,11 @@
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
 #include "framework/shell.h"
+#include "framework/systembrowser.h"
 #include "modules/common/standard.h"
 #include "modules/description/quality.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,8 +52,7 @@ void downloadPack(ModulePage &page)
 
 void openMoreMaterials(ModulePage &)
 {
-    QDesktopServices::openUrl(QUrl(Settings::text(keys::MaterialPage)));
-    QDesktopServices::openUrl(QUrl(Settings::text(keys::TutorialSearch)));
+    openInSystemBrowser({QUrl(Settings::text(keys::MaterialPage)), QUrl(Settings::text(keys::TutorialSearch))});
 }
 
 // The template already hides the body's border and scroll bars.

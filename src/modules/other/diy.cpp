@@ -8,10 +8,10 @@
 #include "crypto/diykeys.h"
 #include "engine/registry.h"
 #include "framework/pagehooks.h"
+#include "framework/systembrowser.h"
 #include "modules/common/numerals.h"
 #include "modules/common/standard.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace lanqi::diy {
@@ -88,7 +88,7 @@ QList<StateRule> headerRules()
     return rules;
 }
 
-void openDownloadPage(ModulePage &) { QDesktopServices::openUrl(QUrl(Settings::text(keys::DiyDownloadPage))); }
+void openDownloadPage(ModulePage &) { openInSystemBrowser(QUrl(Settings::text(keys::DiyDownloadPage))); }
 
 Module makeDiy()
 {

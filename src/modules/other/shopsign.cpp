@@ -4,10 +4,10 @@
 #include "core/colour.h"
 #include "engine/registry.h"
 #include "framework/pagehooks.h"
+#include "framework/systembrowser.h"
 #include "modules/common/standard.h"
 #include "modules/other/otherkeys.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace lanqi {
@@ -35,7 +35,7 @@ QString digitsOf(const QString &text)
     return digits;
 }
 
-void openSellerCentre(ModulePage &) { QDesktopServices::openUrl(QUrl(Settings::text(keys::SellerCentre))); }
+void openSellerCentre(ModulePage &) { openInSystemBrowser(QUrl(Settings::text(keys::SellerCentre))); }
 
 Module makeShopSign()
 {

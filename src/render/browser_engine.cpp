@@ -1,0 +1,53 @@
+#include "render/browser_engine.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+namespace lanqi {
+
+namespace {
+
+QtMessageHandler g_previous = nullptr;
+
+// The command line speaks only for itself on standard error: the engine's
+// notes on how it started (its switches, a sandbox turned off, no graphics
+// card to draw with, where Qt keeps its runtime files) are noise to a user
+// who asked for a picture. Errors the engine cannot go on from still show.
+void quietEngineMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && g_previous)
+        g_previous(type, context, message);
+}
+
+} // namespace
+
+QByteArray engineSwitches(EngineUse use)
+{
+    if (use == EngineUse::Window)
+        return {};
+    // A picture of a local page needs no graphics card and no helper
+    // processes: the page is laid out and painted in this one process, which
+    // spares starting a zygote and a renderer (a fifth of a render). The
+    // engine's own log lines stay off standard error.
+    return QByteArrayLiteral("--disable-gpu --disable-gpu-compositing --single-process --log-level=3");
+}
+
+void prepareBrowserEngine(EngineUse use)
+{
+    // The browser shares its drawing contexts with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    const QByteArray switches = engineSwitches(use);
+    if (!switches.isEmpty()) {
+        const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? switches : switches + ' ' + own);
+    }
+    if (use == EngineUse::Render) {
+        // Drawn in software from the start, so Qt never tries a graphics
+        // context that a machine without a display cannot give.
+        if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+            qputenv("QT_QUICK_BACKEND", "software");
+        g_previous = qInstallMessageHandler(quietEngineMessage);
+    }
+}
+
+} // namespace lanqi
