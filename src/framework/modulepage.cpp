@@ -9,6 +9,7 @@
 #include "engine/recover.h"
 #include "framework/batchdialog.h"
 #include "framework/boxes.h"
+#include "framework/busywork.h"
 #include "framework/dialogs.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
@@ -339,18 +340,24 @@ void ModulePage::recoverFromCode()
     }
     if (!code)
         return;
-    // Read against the form as it stands: what the code does not carry stays.
-    const Recovery r = recover(m_module, *code, values());
-    if (!r.ok()) {
-        dialogs().message(r.error, QStringLiteral("温馨提示！"));
-        return;
-    }
-    // In the order the recovery gives, so each box's reactions run as typing
-    // would: a colour's decimal box before its #RRGGBB box.
-    for (const auto &name : r.recovered)
-        setText(name, r.values.value(name));
-    if (m_module.previewAfterImport)
-        preview();
+    // Read against the form as it stands, off the window's thread: what the
+    // code does not carry stays.
+    const Module &module = m_module;
+    runBusy<Recovery>(
+        qobject_cast<QPushButton *>(m_controls.value(QString::fromUtf16(RecoverButton))), QStringLiteral("正在恢复"),
+        this, [&module, code = *code, start = values()] { return recover(module, code, start); },
+        [this](const Recovery &r) {
+            if (!r.ok()) {
+                dialogs().message(r.error, QStringLiteral("温馨提示！"));
+                return;
+            }
+            // In the order the recovery gives, so each box's reactions run as
+            // typing would: a colour's decimal box before its #RRGGBB box.
+            for (const auto &name : r.recovered)
+                setText(name, r.values.value(name));
+            if (m_module.previewAfterImport)
+                preview();
+        });
 }
 
 BatchDialog *ModulePage::openBatch()

@@ -6,6 +6,7 @@
 #include "framework/boxes.h"
 #include "framework/colourpair.h"
 #include "framework/dialogs.h"
+#include "framework/enablealong.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
@@ -145,8 +146,14 @@ void ModulePage::build()
         if (withDataFile && firstImport)
             row->addWidget(dataFileButton(RecoverButton, [](ModulePage &page) { page.recoverFromCode(); }));
     }
-    if (withDataFile)
+    if (withDataFile) {
         row->addWidget(dataFileButton(BatchButton, [](ModulePage &page) { page.openBatch(); }));
+        // Both need the template generating needs (the DIY page has none before a package).
+        for (const auto &b : m_module.buttons)
+            if (b.action == Action::Generate)
+                enableAlong(m_buttons.value(b.index), {m_controls.value(QString::fromUtf16(RecoverButton)),
+                                                       m_controls.value(QString::fromUtf16(BatchButton))});
+    }
     row->addStretch();
 
     QWidget *groups = buildGroups();

@@ -6,6 +6,7 @@
 #include "engine/recover.h"
 #include "engine/registry.h"
 #include "framework/batchdialog.h"
+#include "framework/busywork.h"
 #include "framework/modulepage.h"
 #include "support/testsupport.h"
 
@@ -13,6 +14,9 @@
 #include <QBoxLayout>
 #include <QFile>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 #include <memory>
 
@@ -27,6 +31,15 @@ using Edits = QList<QPair<QString, QString>>;
 QPushButton *recoverButton(const ModulePage &page)
 {
     return page.findChild<QPushButton *>(QString::fromUtf16(ModulePage::RecoverButton));
+}
+
+// Clicks "从代码恢复" and waits for the recovery, which runs off the window's
+// thread, to be done.
+void recoverOn(const ModulePage &page)
+{
+    QPushButton *button = recoverButton(page);
+    button->click();
+    QTRY_VERIFY(button->isEnabled());
 }
 
 // The code a page generates once the edits are typed into it.
@@ -121,7 +134,7 @@ private Q_SLOTS:
         if (!preview.isEmpty())
             QFile::remove(preview);
         dialogs->longTexts.push_back(code);
-        recoverButton(page)->click();
+        recoverOn(page);
         QVERIFY2(dialogs->messages().isEmpty(), qPrintable(dialogs->messages().join(u'\n')));
         QCOMPARE(dialogs->shown.first().kind, QStringLiteral("longtext"));
         QCOMPARE(dialogs->shown.first().title, QStringLiteral("从代码恢复"));
@@ -153,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(!expected.isEmpty());
 
         dialogs->longTexts.push_back(code);
-        recoverButton(page)->click();
+        recoverOn(page);
         QCOMPARE(dialogs->messages(), QStringList{expected});
         QCOMPARE(dialogs->shown.last().title, QStringLiteral("温馨提示！"));
         QCOMPARE(page.values(), before);
@@ -180,9 +193,82 @@ private Q_SLOTS:
         ModulePage page(m);
         dialogs->loadFromFile = true;
         dialogs->files.push_back(path);
-        recoverButton(page)->click();
+        recoverOn(page);
         QVERIFY2(dialogs->messages().isEmpty(), qPrintable(dialogs->messages().join(u'\n')));
         QCOMPARE(page.text(QStringLiteral("RichTextBox9(2)")), QStringLiteral("春装 新款"));
+    }
+
+    // The matching runs on a worker thread: the button reads "正在恢复" and
+    // cannot be pressed again until it is done, and the boxes change on the
+    // window's thread.
+    void recoveryRunsBehindABusyButton()
+    {
+        const Module &m = mod("groupbuy");
+        const QString code = codeAfter(m, {{"RichTextBox9(2)", "在后台恢复"}});
+        ModulePage page(m);
+        QList<QThread *> changedOn;
+        connect(&page, &ModulePage::boxChanged, this, [&] { changedOn << QThread::currentThread(); });
+        dialogs->longTexts.push_back(code);
+        QPushButton *button = recoverButton(page);
+        button->click();
+        QCOMPARE(button->text(), QStringLiteral("正在恢复"));
+        QVERIFY(!button->isEnabled());
+        QVERIFY(changedOn.isEmpty());
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(button->text(), QString::fromUtf16(ModulePage::RecoverButton));
+        QCOMPARE(page.text(QStringLiteral("RichTextBox9(2)")), QStringLiteral("在后台恢复"));
+        QVERIFY(!changedOn.isEmpty());
+        for (QThread *thread : changedOn)
+            QCOMPARE(thread, qApp->thread());
+    }
+
+    // The helper behind it: the window answers while the work runs, and a
+    // context gone before the work is done gets no result.
+    void busyWorkLeavesTheWindowAnswering()
+    {
+        QPushButton button(QStringLiteral("开始"));
+        QSemaphore release;
+        QThread *ranOn = nullptr;
+        QThread *doneOn = nullptr;
+        int result = 0;
+        runBusy<int>(
+            &button, QStringLiteral("正在忙"), &button,
+            [&] {
+                ranOn = QThread::currentThread();
+                release.acquire();
+                return 7;
+            },
+            [&](const int &r) {
+                doneOn = QThread::currentThread();
+                result = r;
+            });
+        bool ticked = false;
+        QTimer::singleShot(10, this, [&] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        QCOMPARE(button.text(), QStringLiteral("正在忙"));
+        QVERIFY(!button.isEnabled());
+        QCOMPARE(result, 0);
+        release.release();
+        QTRY_COMPARE(result, 7);
+        QVERIFY(ranOn != qApp->thread());
+        QCOMPARE(doneOn, qApp->thread());
+        QCOMPARE(button.text(), QStringLiteral("开始"));
+        QVERIFY(button.isEnabled());
+
+        auto *context = new QObject;
+        bool called = false;
+        runBusy<int>(
+            nullptr, QString(), context,
+            [&] {
+                release.acquire();
+                return 1;
+            },
+            [&](const int &) { called = true; });
+        delete context;
+        release.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!called);
     }
 
     void batchButtonOpensItsDialogOverThePage()
