@@ -7,11 +7,14 @@
 #include "engine/registry.h"
 #include "framework/batchdialog.h"
 #include "framework/busywork.h"
+#include "framework/codebox.h"
+#include "framework/longtextdialog.h"
 #include "framework/modulepage.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QClipboard>
 #include <QFile>
 #include <QPushButton>
 #include <QSemaphore>
@@ -269,6 +272,38 @@ private Q_SLOTS:
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QVERIFY(!called);
+    }
+
+    // The dialog's code box keeps code it could not show without holding up
+    // the window aside, whole, and gives it back on "确定".
+    void codeTooLongToShowIsKeptAsideInTheDialog()
+    {
+        LongTextDialog dialog(QStringLiteral("从代码恢复"), QStringLiteral("粘贴代码"));
+        const QString oneLine(CodeBox::LineLimit + 1, u'<');
+        const QString manyLines = QStringLiteral("<p>x</p>\n").repeated(LongTextDialog::ShowLimit / 9 + 1);
+        for (const QString &code : {oneLine, manyLines}) {
+            dialog.takeCode(code, QStringLiteral("文件中的"));
+            QVERIFY(dialog.holdsAside());
+            QCOMPARE(dialog.text(), code);
+            QVERIFY(dialog.box()->isReadOnly());
+            QVERIFY(
+                dialog.box()->toPlainText().startsWith(QStringLiteral("文件中的代码共 %1 个字符").arg(code.size())));
+        }
+        dialog.clearCode();
+        QVERIFY(!dialog.holdsAside());
+        QVERIFY(!dialog.box()->isReadOnly());
+        QCOMPARE(dialog.text(), QString());
+
+        QApplication::clipboard()->setText(oneLine);
+        dialog.box()->paste();
+        QVERIFY(dialog.holdsAside());
+        QCOMPARE(dialog.text(), oneLine);
+
+        // Code the box can show is shown, and is what the dialog gives.
+        dialog.takeCode(QStringLiteral("<p>短</p>"), QStringLiteral("文件中的"));
+        QVERIFY(!dialog.holdsAside());
+        QCOMPARE(dialog.box()->toPlainText(), QStringLiteral("<p>短</p>"));
+        QCOMPARE(dialog.text(), QStringLiteral("<p>短</p>"));
     }
 
     void batchButtonOpensItsDialogOverThePage()
