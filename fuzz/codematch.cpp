@@ -6,11 +6,12 @@
 // the value the step's fixed text), and last a piece of code, matched
 // repeated that many times.
 //
-// Three things are checked. Code generated from the steps with values that
+// Four things are checked. Code generated from the steps with values that
 // share no character with the template reads back to exactly those values.
 // Any reading the matcher gives puts the template's literal pieces and the
-// values it found back together into the code. And the work stays linear in
-// the code, measured in CPU time so a busy machine does not count.
+// values it found back together into the code. The work stays linear in the
+// code, measured in CPU time so a busy machine does not count. And a reader
+// that matched one pattern answers the next as a fresh match would.
 #include "core/codematch.h"
 #include "core/substitution.h"
 #include "property.h"
@@ -85,6 +86,14 @@ QString rebuilt(const CodePattern &pattern, const QHash<QString, QString> &value
     for (qsizetype s = 0; s < pattern.slots.size(); ++s)
         out += values.value(pattern.slots.at(s)) + pattern.pieces.at(s + 1);
     return out;
+}
+
+// The pieces and slots in the other order.
+CodePattern reversed(CodePattern pattern)
+{
+    std::reverse(pattern.pieces.begin(), pattern.pieces.end());
+    std::reverse(pattern.slots.begin(), pattern.slots.end());
+    return pattern;
 }
 
 void checkReading(const CodePattern &pattern, const QString &code, const CodeMatch &m)
@@ -188,7 +197,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Code from outside: any reading must be a true one, and quickly found.
     if (!unit.isEmpty()) {
         const QString code = unit.repeated(std::min<qsizetype>(repeat, MaxCode / unit.size() + 1));
-        checkReading(pattern, code, timedMatch(pattern, code));
+        const CodeMatch fresh = timedMatch(pattern, code);
+        checkReading(pattern, code, fresh);
+        // A reader keeps what it found out for the next pattern: asked about
+        // the same pieces in the other order first, it still answers as a
+        // fresh match does.
+        CodeReader reader(code);
+        reader.match(reversed(pattern));
+        const CodeMatch kept = reader.match(pattern);
+        FUZZ_REQUIRE(kept.status == fresh.status && kept.values == fresh.values && kept.piece == fresh.piece
+                     && kept.codeLine == fresh.codeLine && kept.excerpt == fresh.excerpt);
     }
     return 0;
 }

@@ -114,11 +114,12 @@ QString helpText()
         "  batch --print-map ID TABLE [-o FILE]\n"
         "                                   写出表格的列对应初稿，改好后交给 --map\n"
         "  recover ID CODEFILE -o DATAFILE  从模块生成的代码恢复输入，写成数据文件\n"
+        "                                   （代码文件最大 16MB；diy 模块同样要用 --package PKG）\n"
         "  --help, --version\n"
         "\n"
         "退出码 / Exit codes: 0 成功；1 数据文件或字段被模块拒绝（错误信息在标准错误输出）；\n"
         "batch 有行失败或表格的列名不能用，recover 的代码与模板对不上或有歧义，也是 1；\n"
-        "2 用法错误、未知模块或字段、文件不存在、无法读取或写入、生成的代码过大。\n"
+        "2 用法错误、未知模块或字段、文件不存在、过大、无法读取或写入、生成的代码过大。\n"
         "smart-fill：1 宝贝地址被拒绝，2 填写失败（信息在标准错误输出）。\n"
         "check-update：0 已是最新版本；3 发现新版本（现用版本、最新版本和下载地址在标准输出）；\n"
         "2 连接服务器失败或暂无可更新版本（信息在标准错误输出）。\n");
@@ -170,7 +171,7 @@ int run(int argc, char *argv[], const QStringList &args)
     }
 
     if (command == QLatin1String("recover"))
-        return runRecover(p.positional, p.output);
+        return runRecover(p.positional, p.output, p.package);
 
     const Module *m = nullptr;
     if (command == QLatin1String("template") || command == QLatin1String("generate")

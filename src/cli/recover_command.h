@@ -3,7 +3,7 @@
 
 namespace lanqi::cli {
 
-// recover ID CODEFILE -o DATAFILE
-int runRecover(const QStringList &positional, const QString &output);
+// recover ID CODEFILE -o DATAFILE [--package PKG]
+int runRecover(const QStringList &positional, const QString &output, const QString &package);
 
 } // namespace lanqi::cli

@@ -1,9 +1,11 @@
 #include "core/codematch.h"
 
 #include "core/substitution.h"
+#include "core/textindex.h"
 
 #include <QSet>
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace lanqi {
@@ -70,75 +72,30 @@ Folded fold(const QString &source, Reading reading, bool startIsEdge = true, boo
     return out;
 }
 
-// Knuth-Morris-Pratt: finding a piece never looks at a character of the code
-// twice, whatever the code holds.
-class Finder {
-public:
-    explicit Finder(const QString &needle)
-        : m_needle(needle)
-        , m_fail(size_t(needle.size()), 0)
-    {
-        const QChar *p = m_needle.constData();
-        qsizetype *fail = m_fail.data();
-        for (qsizetype i = 1, k = 0; i < m_needle.size(); ++i) {
-            while (k > 0 && p[i] != p[k])
-                k = fail[k - 1];
-            if (p[i] == p[k])
-                ++k;
-            fail[i] = k;
-        }
-    }
-
-    // The first occurrence at or after from, or -1.
-    qsizetype find(const QString &hay, qsizetype from) const
-    {
-        const qsizetype m = m_needle.size();
-        if (m == 0)
-            return from <= hay.size() ? from : -1;
-        const QChar *p = m_needle.constData();
-        const QChar *h = hay.constData();
-        const qsizetype *fail = m_fail.data();
-        const qsizetype n = hay.size();
-        for (qsizetype i = from, k = 0; i < n; ++i) {
-            while (k > 0 && h[i] != p[k])
-                k = fail[k - 1];
-            if (h[i] == p[k])
-                ++k;
-            if (k == m)
-                return i - m + 1;
-        }
-        return -1;
-    }
-
-private:
-    QString m_needle;
-    std::vector<qsizetype> m_fail;
-};
-
-QString reversed(QString text)
-{
-    std::reverse(text.begin(), text.end());
-    return text;
-}
+// Some thirty characters of a piece from a place, blanks at either end left
+// out, to quote in a message; empty only where the piece holds nothing else.
+constexpr qsizetype ExcerptLength = 30;
 
 QString excerptAt(const QString &piece, qsizetype from)
 {
-    constexpr qsizetype Length = 30;
-    QString out = piece.mid(from, Length).simplified();
-    if (from + Length < piece.size())
+    while (from < piece.size() && isBlank(piece.at(from)))
+        ++from;
+    QString out = piece.mid(from, ExcerptLength).simplified();
+    if (!out.isEmpty() && from + ExcerptLength < piece.size())
         out += u'…';
     return out;
 }
 
-int lineAt(const QString &code, qsizetype offset)
+// The last characters before to, as excerptAt gives the first ones.
+QString excerptBefore(const QString &piece, qsizetype to)
 {
-    int line = 1;
-    const QChar *c = code.constData();
-    offset = std::min(offset, code.size());
-    for (qsizetype i = 0; i < offset; ++i)
-        if (c[i] == u'\n' || (c[i] == u'\r' && (i + 1 >= code.size() || c[i + 1] != u'\n')))
-            ++line;
-    return line;
+    while (to > 0 && isBlank(piece.at(to - 1)))
+        --to;
+    const qsizetype from = std::max<qsizetype>(0, to - ExcerptLength);
+    QString out = piece.mid(from, to - from).simplified();
+    if (!out.isEmpty() && from > 0)
+        out.prepend(u'…');
+    return out;
 }
 
 QString trimmedStart(const QString &text)
@@ -157,16 +114,84 @@ QString trimmedEnd(const QString &text)
     return text.left(k);
 }
 
-CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading reading)
+// The code as one reading compares it, with what that reading has learnt of
+// where the pieces of the patterns tried so far stand in it.
+struct ReadText {
+    ReadText(const QString &code, qsizetype from, qsizetype to, Reading reading)
+        : reading(reading)
+        , base(from)
+        , folded(fold(code.mid(from, to - from), reading))
+        , index(folded.text)
+    { }
+    ReadText(const ReadText &) = delete;
+    ReadText &operator=(const ReadText &) = delete;
+
+    // A piece of a pattern as this reading compares it, folded once for all
+    // the patterns that hold it; starts and ends: the piece is at the
+    // template's start or end.
+    const Folded &piece(const QString &text, bool starts, bool ends)
+    {
+        auto &folds = m_pieces[(starts ? 2 : 0) + (ends ? 1 : 0)];
+        auto it = folds.find(text);
+        if (it == folds.end())
+            it = folds.emplace(text, fold(text, reading, starts, ends)).first;
+        return it->second;
+    }
+
+    const Reading reading;
+    const qsizetype base; // where the text read starts in the code
+    const Folded folded;
+    TextIndex index; // over folded.text
+
+private:
+    std::unordered_map<QString, Folded> m_pieces[4];
+};
+
+// Line numbers of places in the code, from the places of its line breaks
+// (a CR LF counts at its LF), found on the first question.
+class Lines {
+public:
+    explicit Lines(const QString &code)
+        : m_code(code)
+    { }
+
+    int at(qsizetype offset)
+    {
+        if (!m_found) {
+            const QChar *c = m_code.constData();
+            const qsizetype n = m_code.size();
+            for (qsizetype i = 0; i < n; ++i)
+                if (c[i] == u'\n' || (c[i] == u'\r' && (i + 1 >= n || c[i + 1] != u'\n')))
+                    m_breaks.push_back(i);
+            m_found = true;
+        }
+        const auto before = std::lower_bound(m_breaks.cbegin(), m_breaks.cend(), std::min(offset, m_code.size()));
+        return 1 + int(before - m_breaks.cbegin());
+    }
+
+private:
+    const QString &m_code;
+    std::vector<qsizetype> m_breaks;
+    bool m_found = false;
+};
+
+CodeMatch matchOnce(const CodePattern &pattern, const QString &code, ReadText &read, Lines &lines)
 {
     CodeMatch result;
-    const Folded c = fold(code, reading);
+    const Reading reading = read.reading;
+    const Folded &c = read.folded;
+    TextIndex &index = read.index;
     const qsizetype n = c.text.size();
     const qsizetype k = pattern.pieces.size();
-    QList<Folded> pieces;
-    pieces.reserve(k);
-    for (qsizetype i = 0; i < k; ++i)
-        pieces.append(fold(pattern.pieces.at(i), reading, i == 0, i == k - 1));
+    // The pieces folded as they are needed: code that fails early costs little.
+    std::vector<const Folded *> folded(size_t(k), nullptr);
+    auto folds = [&](qsizetype i) -> const Folded & {
+        if (!folded[size_t(i)])
+            folded[size_t(i)] = &read.piece(pattern.pieces.at(i), i == 0, i == k - 1);
+        return *folded[size_t(i)];
+    };
+    // A place in the text read as a place in the code.
+    auto inCode = [&](qsizetype at) { return read.base + c.at(std::min(at, n)); };
 
     auto fieldBefore = [&](qsizetype piece) { return piece > 0 ? pattern.slots.at(piece - 1) : QString(); };
     auto fieldAfter = [&](qsizetype piece) { return piece < k - 1 ? pattern.slots.at(piece) : QString(); };
@@ -177,17 +202,17 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
         result.fieldAfter = fieldAfter(piece);
         // From the tag the first unmatched character stands in, if it is near.
         const QString &original = pattern.pieces.at(piece);
-        qsizetype from = pieces.at(piece).at(std::min(pieceOffset, pieces.at(piece).text.size()));
+        qsizetype from = folds(piece).at(std::min(pieceOffset, folds(piece).text.size()));
         if (const qsizetype tag = original.lastIndexOf(u'<', std::min(from, original.size() - 1));
             tag >= 0 && from - tag <= 40)
             from = tag;
         result.excerpt = excerptAt(original, from);
-        result.codeLine = lineAt(code, c.at(std::min(codeOffset, n)));
+        result.codeLine = lines.at(inCode(codeOffset));
         return result;
     };
 
     // The first piece starts the code.
-    const QString &first = pieces.first().text;
+    const QString &first = folds(0).text;
     qsizetype same = 0;
     while (same < first.size() && same < n && first.at(same) == c.text.at(same))
         ++same;
@@ -196,53 +221,61 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
     if (k == 1) {
         if (n != first.size()) {
             result.atEnd = true;
-            return noMatch(0, first.size(), first.size());
+            noMatch(0, first.size(), first.size());
+            // The code goes on past the template: quote how the template ends.
+            result.excerpt = excerptBefore(pattern.pieces.first(), pattern.pieces.first().size());
+            return result;
         }
         result.status = CodeMatch::Status::Matched;
         return result;
     }
 
+    auto fixedLength = [&](qsizetype slot) { return pattern.lengths.value(pattern.slots.at(slot), -1); };
+    const QString &last = folds(k - 1).text;
+    // Where the field after a piece has a fixed length, the next piece must
+    // stand right after it: a place that leaves no room for that is passed
+    // by. The first place at or after from where piece i fits so.
+    auto firstFitting = [&](qsizetype i, qsizetype from) -> qsizetype {
+        const QString &text = folds(i).text;
+        const qsizetype length = fixedLength(i);
+        if (length < 0)
+            return index.first(text, from);
+        const qsizetype offset = text.size() + length;
+        if (i + 1 == k - 1) {
+            // The last piece ends the code: one place fits.
+            const qsizetype at = n - last.size() - offset;
+            return at >= from && index.at(text, at) ? at : -1;
+        }
+        return index.firstPair(text, offset, folds(i + 1).text, from);
+    };
+    // The same from the other side: the last place at or before upTo where
+    // piece i fits after the piece before it.
+    auto lastFitting = [&](qsizetype i, qsizetype upTo) -> qsizetype {
+        const QString &text = folds(i).text;
+        const qsizetype length = fixedLength(i - 1);
+        if (length < 0)
+            return index.last(text, upTo);
+        const qsizetype offset = folds(i - 1).text.size() + length;
+        if (i - 1 == 0)
+            return offset <= upTo && index.at(text, offset) ? offset : -1;
+        return index.lastPair(text, -offset, folds(i - 1).text, upTo);
+    };
+
     // From the front, each piece as early as it can stand; the last piece ends
     // the code.
     QList<qsizetype> front(k, 0);
     qsizetype cursor = first.size();
-    auto fixedLength = [&](qsizetype slot) { return pattern.lengths.value(pattern.slots.at(slot), -1); };
-    auto standsAt = [&](qsizetype piece, qsizetype at) {
-        const QString &text = pieces.at(piece).text;
-        return at >= 0 && at + text.size() <= n && QStringView(c.text).mid(at, text.size()) == text;
-    };
-    // Where the field after a piece has a fixed length, the next piece must
-    // stand right after it: a place that leaves no room for that is passed by.
-    auto nextFits = [&](qsizetype piece, qsizetype at) {
-        const qsizetype length = fixedLength(piece);
-        if (length < 0)
-            return true;
-        const qsizetype next = at + pieces.at(piece).text.size() + length;
-        return piece + 1 == k - 1 ? next == n - pieces.last().text.size() : standsAt(piece + 1, next);
-    };
-    auto previousFits = [&](qsizetype piece, qsizetype at) {
-        const qsizetype length = fixedLength(piece - 1);
-        if (length < 0)
-            return true;
-        const qsizetype previous = at - length - pieces.at(piece - 1).text.size();
-        return piece - 1 == 0 ? previous == 0 : standsAt(piece - 1, previous);
-    };
     for (qsizetype i = 1; i < k - 1; ++i) {
         qsizetype at;
-        if (const qsizetype length = fixedLength(i - 1); length >= 0) {
-            at = standsAt(i, cursor + length) ? cursor + length : -1;
-        } else {
-            const Finder finder(pieces.at(i).text);
-            at = finder.find(c.text, cursor);
-            while (at >= 0 && !nextFits(i, at))
-                at = finder.find(c.text, at + 1);
-        }
+        if (const qsizetype length = fixedLength(i - 1); length >= 0)
+            at = index.at(folds(i).text, cursor + length) ? cursor + length : -1;
+        else
+            at = firstFitting(i, cursor);
         if (at < 0)
             return noMatch(i, 0, cursor);
         front[i] = at;
-        cursor = at + pieces.at(i).text.size();
+        cursor = at + folds(i).text.size();
     }
-    const QString &last = pieces.last().text;
     front[k - 1] = n - last.size();
     const qsizetype lastLength = fixedLength(k - 2);
     if (front[k - 1] < cursor || QStringView(c.text).mid(front[k - 1]) != last
@@ -253,20 +286,16 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
 
     // From the back, each piece as late as it can stand. Every reading of the
     // code places each piece between these two; where they agree there is one.
-    const QString back = reversed(c.text);
     QList<qsizetype> rear(front);
     for (qsizetype i = k - 2; i >= 1; --i) {
-        const qsizetype size = pieces.at(i).text.size();
+        const qsizetype size = folds(i).text.size();
         if (const qsizetype length = fixedLength(i); length >= 0) {
             const qsizetype at = rear[i + 1] - length - size;
-            rear[i] = standsAt(i, at) ? at : front[i];
+            rear[i] = index.at(folds(i).text, at) ? at : front[i];
             continue;
         }
-        const Finder finder(reversed(pieces.at(i).text));
-        qsizetype at = finder.find(back, n - rear[i + 1]);
-        while (at >= 0 && !previousFits(i, n - at - size))
-            at = finder.find(back, at + 1);
-        rear[i] = at < 0 ? front[i] : n - at - size; // never absent: the front placement fits
+        const qsizetype at = lastFitting(i, rear[i + 1] - size);
+        rear[i] = at < 0 ? front[i] : at; // never absent: the front placement fits
     }
     for (qsizetype i = 1; i < k - 1; ++i) {
         if (rear[i] != front[i]) {
@@ -275,7 +304,7 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
             result.fieldBefore = fieldBefore(i);
             result.fieldAfter = fieldAfter(i);
             result.excerpt = excerptAt(pattern.pieces.at(i), 0);
-            result.codeLine = lineAt(code, c.at(front[i]));
+            result.codeLine = lines.at(inCode(front[i]));
             return result;
         }
     }
@@ -283,10 +312,10 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
     // The values, cut from the original code between their pieces.
     QHash<QString, QString> compared;
     for (qsizetype s = 0; s < k - 1; ++s) {
-        const qsizetype pieceEnd = front[s] + pieces.at(s).text.size();
+        const qsizetype pieceEnd = front[s] + folds(s).text.size();
         const qsizetype from = pieceEnd > front[s] ? c.at(pieceEnd - 1) + 1 : c.at(front[s]);
         const qsizetype to = c.at(front[s + 1]);
-        QString value = code.mid(from, std::max<qsizetype>(0, to - from));
+        QString value = code.mid(read.base + from, std::max<qsizetype>(0, to - from));
         if (reading == Reading::Tolerant) {
             const QString &before = pattern.pieces.at(s);
             const QString &after = pattern.pieces.at(s + 1);
@@ -301,7 +330,7 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
             if (*it != key) {
                 result.status = CodeMatch::Status::Inconsistent;
                 result.fieldBefore = field;
-                result.codeLine = lineAt(code, from);
+                result.codeLine = lines.at(read.base + from);
                 result.values.clear();
                 return result;
             }
@@ -313,7 +342,6 @@ CodeMatch matchOnce(const CodePattern &pattern, const QString &code, Reading rea
     result.status = CodeMatch::Status::Matched;
     return result;
 }
-
 } // namespace
 
 CodePattern buildPattern(const QString &templateText, const QList<PatternStep> &steps)
@@ -353,43 +381,75 @@ CodePattern buildPattern(const QString &templateText, const QList<PatternStep> &
     // Each field stands as one character, so the marked text is never larger
     // than the template with its fixed texts in: the size cap cannot refuse it.
     const QString marked = substitute(templateText, replacements).value_or(QString());
+    // Cut at the sentinels; a character of the range that stands for no
+    // field is the template's own.
+    std::vector<const QString *> fieldAt(size_t(next - FirstSentinel), nullptr);
+    for (auto it = fieldOf.cbegin(); it != fieldOf.cend(); ++it)
+        fieldAt[size_t(it.key() - FirstSentinel)] = &it.value();
     CodePattern pattern;
-    QString piece;
-    for (QChar ch : marked) {
-        if (auto it = fieldOf.constFind(ch.unicode()); it != fieldOf.cend()) {
-            pattern.pieces.append(piece);
-            pattern.slots.append(*it);
-            piece.clear();
-        } else {
-            piece.append(ch);
-        }
+    const QChar *c = marked.constData();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        const char16_t u = c[i].unicode();
+        if (u < FirstSentinel || u >= next || !fieldAt[size_t(u - FirstSentinel)])
+            continue;
+        pattern.pieces.append(marked.mid(start, i - start));
+        pattern.slots.append(*fieldAt[size_t(u - FirstSentinel)]);
+        start = i + 1;
     }
-    pattern.pieces.append(piece);
+    pattern.pieces.append(marked.mid(start));
     return pattern;
 }
 
-CodeMatch matchCode(const CodePattern &pattern, const QString &code)
+struct CodeReader::State {
+    explicit State(const QString &code)
+        : code(code)
+        , lines(this->code)
+    {
+        while (from < to && isBlank(code.at(from)))
+            ++from;
+        while (to > from && isBlank(code.at(to - 1)))
+            --to;
+    }
+
+    // Each reading is made on the first pattern that needs it.
+    ReadText &read(std::unique_ptr<ReadText> &text, qsizetype start, qsizetype end, Reading reading)
+    {
+        if (!text)
+            text = std::make_unique<ReadText>(code, start, end, reading);
+        return *text;
+    }
+
+    const QString code;
+    Lines lines;
+    qsizetype from = 0, to = code.size(); // the code without blanks around it
+    std::unique_ptr<ReadText> exact, trimmed, tolerant;
+};
+
+CodeReader::CodeReader(const QString &code)
+    : m(std::make_unique<State>(code))
+{ }
+
+CodeReader::~CodeReader() = default;
+
+CodeMatch CodeReader::match(const CodePattern &pattern)
 {
     auto settled = [](const CodeMatch &m) {
         return m.status == CodeMatch::Status::Matched || m.status == CodeMatch::Status::Ambiguous;
     };
-    CodeMatch exact = matchOnce(pattern, code, Reading::Exact);
+    const QString &code = m->code;
+    CodeMatch exact = matchOnce(pattern, code, m->read(m->exact, 0, code.size(), Reading::Exact), m->lines);
     if (settled(exact))
         return exact;
     // A paste or a file often brings blank lines around the code.
-    qsizetype from = 0, to = code.size();
-    while (from < to && isBlank(code.at(from)))
-        ++from;
-    while (to > from && isBlank(code.at(to - 1)))
-        --to;
-    if (from > 0 || to < code.size()) {
-        exact = matchOnce(pattern, code.mid(from, to - from), Reading::Exact);
-        if (settled(exact)) {
-            exact.codeLine += lineAt(code, from) - 1;
+    if (m->from > 0 || m->to < code.size()) {
+        exact = matchOnce(pattern, code, m->read(m->trimmed, m->from, m->to, Reading::Exact), m->lines);
+        if (settled(exact))
             return exact;
-        }
     }
-    return matchOnce(pattern, code, Reading::Tolerant);
+    return matchOnce(pattern, code, m->read(m->tolerant, 0, code.size(), Reading::Tolerant), m->lines);
 }
+
+CodeMatch matchCode(const CodePattern &pattern, const QString &code) { return CodeReader(code).match(pattern); }
 
 } // namespace lanqi

@@ -9,13 +9,16 @@
 // placeholders shape it exactly as they shape the generated code.
 //
 // Matching never backtracks: each literal piece is placed once greedily from
-// the front (earliest) and once from the back (latest), each search linear in
-// the code's length. Where both placements agree the code can be read only
-// one way; where they differ it can be read several ways and is ambiguous.
+// the front (earliest) and once from the back (latest). Where both placements
+// agree the code can be read only one way; where they differ it can be read
+// several ways and is ambiguous. The places of the pieces come from an index
+// of the code that reads it once for each distinct piece, so trying one code
+// against many patterns costs little more than one pattern.
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace lanqi {
 
@@ -73,5 +76,22 @@ struct CodeMatch {
 // always cut from the original code text; in the tolerant reading a value
 // loses the whitespace at an edge where the template has whitespace.
 CodeMatch matchCode(const CodePattern &pattern, const QString &code);
+
+// One code matched against one pattern after another (the settings of a form
+// that shape its template), as matchCode would match each: what is found out
+// about where the pieces stand in the code is kept for the next pattern.
+class CodeReader {
+public:
+    explicit CodeReader(const QString &code);
+    ~CodeReader();
+    CodeReader(const CodeReader &) = delete;
+    CodeReader &operator=(const CodeReader &) = delete;
+
+    CodeMatch match(const CodePattern &pattern);
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
 
 } // namespace lanqi

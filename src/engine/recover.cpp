@@ -47,6 +47,13 @@ QString failure(const Module &module, const CodeMatch &m)
     switch (m.status) {
     case CodeMatch::Status::Matched: break;
     case CodeMatch::Status::NoMatch:
+        // A piece of the template that is empty gives no text to quote.
+        if (m.excerpt.isEmpty())
+            return QStringLiteral("代码与“%1”的模板对不上：字段%2之后的内容与模板不一样（代码第 %3 行起）。")
+                .arg(module.caption, field(m.fieldBefore), line);
+        if (m.piece == 0 && m.atEnd)
+            return QStringLiteral("代码与“%1”的模板对不上：代码没有以模板结尾的“%2”结束（代码第 %3 行起）。")
+                .arg(module.caption, m.excerpt, line);
         if (m.piece == 0)
             return QStringLiteral("代码与“%1”的模板对不上：从代码第 %2 行起找不到模板开头的“%3”。")
                 .arg(module.caption, line, m.excerpt);
@@ -70,6 +77,11 @@ QString failure(const Module &module, const CodeMatch &m)
 }
 
 } // namespace
+
+QString codeFileTooLarge()
+{
+    return QStringLiteral("文件过大（超过%1MB），不是模块生成的代码，无法载入！").arg(MaxCodeSize / (1024 * 1024));
+}
 
 QString describeField(const Module &module, const QString &name)
 {
@@ -113,51 +125,76 @@ QList<std::pair<QString, QStringList>> shapingBoxes(const Module &module)
     return boxes;
 }
 
-CodeMatch matchWith(const Module &module, const Values &values, const QString &code)
+// What the patterns of one module share, worked out once for all the
+// settings of its shaping boxes.
+class PatternMaker {
+public:
+    explicit PatternMaker(const Module &module)
+        : m_module(module)
+    {
+        if (!module.templateInBox)
+            m_template = templateText(module);
+        // A hidden box outside the data file that follows no other box is
+        // part of the template (a strip of markup a step puts in): its text
+        // is matched as it stands, and the steps after it fill it like the rest.
+        auto partOfTemplate = [&module](const QString &name) {
+            const Field *f = module.field(name);
+            if (!f || f->kind != FieldKind::Hidden || module.lines.contains(name))
+                return false;
+            for (const auto &d : module.derived)
+                if (d.target == name)
+                    return false;
+            return true;
+        };
+        for (const auto &s : module.steps)
+            m_inTemplate.append(partOfTemplate(s.field));
+        // A colour's #RRGGBB box always holds seven characters.
+        for (const auto &f : module.fields)
+            if (f.kind == FieldKind::Colour && f.colourFormat.isEmpty())
+                m_lengths.insert(f.hexName, 7);
+    }
+
+    CodePattern make(const Values &values) const
+    {
+        QList<PatternStep> steps;
+        steps.reserve(m_module.steps.size());
+        for (qsizetype i = 0; i < m_module.steps.size(); ++i) {
+            const Step &s = m_module.steps.at(i);
+            const QString search = s.searchBox.isEmpty() ? s.search : s.search + values.value(s.searchBox);
+            if (m_inTemplate.at(i))
+                steps.append({search, {}, values.value(s.field)});
+            else
+                steps.append({search, s.field, s.fixed});
+        }
+        CodePattern pattern = buildPattern(m_module.templateInBox ? templateText(m_module, values) : m_template, steps);
+        pattern.lengths = m_lengths;
+        return pattern;
+    }
+
+private:
+    const Module &m_module;
+    QString m_template;       // the built-in template; empty when a box holds it
+    QList<bool> m_inTemplate; // by step: its field's text is part of the template
+    QHash<QString, qsizetype> m_lengths;
+};
+
+CodeMatch matchWith(const PatternMaker &patterns, const Values &values, CodeReader &code)
 {
-    return matchCode(recoveryPattern(module, values), code);
+    return code.match(patterns.make(values));
 }
 
-// Settings of the shaping boxes beyond which recovering stops trying: each
-// try is a pass over the code.
+// Settings of the shaping boxes beyond which recovering stops trying. The
+// code is read once for all of them; each costs the building of its pattern
+// and look-ups of where its pieces stand.
 constexpr int MostShapes = 1000;
 
 } // namespace
 
-CodePattern recoveryPattern(const Module &module, const Values &values)
-{
-    // A hidden box outside the data file that follows no other box is part of
-    // the template (a strip of markup a step puts in): its text is matched as
-    // it stands, and the steps after it fill it like the rest.
-    auto partOfTemplate = [&module](const QString &name) {
-        const Field *f = module.field(name);
-        if (!f || f->kind != FieldKind::Hidden || module.lines.contains(name))
-            return false;
-        for (const auto &d : module.derived)
-            if (d.target == name)
-                return false;
-        return true;
-    };
-    QList<PatternStep> steps;
-    steps.reserve(module.steps.size());
-    for (const auto &s : module.steps) {
-        const QString search = s.searchBox.isEmpty() ? s.search : s.search + values.value(s.searchBox);
-        if (partOfTemplate(s.field))
-            steps.append({search, {}, values.value(s.field)});
-        else
-            steps.append({search, s.field, s.fixed});
-    }
-    CodePattern pattern = buildPattern(templateText(module, values), steps);
-    // A colour's #RRGGBB box always holds seven characters.
-    for (const auto &f : module.fields)
-        if (f.kind == FieldKind::Colour && f.colourFormat.isEmpty())
-            pattern.lengths.insert(f.hexName, 7);
-    return pattern;
-}
+CodePattern recoveryPattern(const Module &module, const Values &values) { return PatternMaker(module).make(values); }
 
 Recovery recover(const Module &module, const QString &code) { return recover(FormModel(module), code); }
 
-Recovery recover(const FormModel &start, const QString &code)
+Recovery recover(const FormModel &start, const QString &text)
 {
     const Module &module = start.module();
     Recovery r;
@@ -169,6 +206,18 @@ Recovery recover(const FormModel &start, const QString &code)
         form.setText(name, text);
         r.recovered.append(name);
     };
+    if (text.size() > MaxCodeSize) {
+        r.error
+            = QStringLiteral("代码超过 %1M 个字符，不是模块生成的代码，无法恢复。").arg(MaxCodeSize / (1024 * 1024));
+        return r;
+    }
+    if (templateText(module, r.values).isEmpty()) {
+        // The DIY page before a package is loaded: nothing to read code by.
+        r.error = QStringLiteral("“%1”还没有模板，请先载入模块包，再从代码恢复。").arg(module.caption);
+        return r;
+    }
+    CodeReader code(text);
+    const PatternMaker patterns(module);
 
     // The form as it stands first; if that does not read the code, every
     // setting of the boxes that shape the template, which must give exactly
@@ -177,7 +226,7 @@ Recovery recover(const FormModel &start, const QString &code)
     qsizetype shapes = 1;
     for (const auto &b : shaping)
         shapes = std::min<qsizetype>(shapes * b.second.size(), MostShapes + 1);
-    CodeMatch m = matchWith(module, r.values, code);
+    CodeMatch m = matchWith(patterns, r.values, code);
     Values shaped = r.values;
     if (!m.ok() && m.status != CodeMatch::Status::Ambiguous && shapes <= MostShapes) {
         // Several settings may read the code (strips alike in all but the
@@ -193,7 +242,7 @@ Recovery recover(const FormModel &start, const QString &code)
                 tried.insert(name, texts.at(rest % texts.size()));
                 rest /= texts.size();
             }
-            const CodeMatch attempt = matchWith(module, tried, code);
+            const CodeMatch attempt = matchWith(patterns, tried, code);
             if (!attempt.ok())
                 continue;
             int same = 0;
@@ -218,7 +267,7 @@ Recovery recover(const FormModel &start, const QString &code)
         }
     }
     if (!m.ok()) {
-        r.error = failure(module, matchWith(module, r.values, code));
+        r.error = failure(module, matchWith(patterns, r.values, code));
         return r;
     }
     for (const auto &[name, texts] : shaping)

@@ -2,11 +2,18 @@
 // Getting a module's inputs back from code it generated: the module's
 // substitution run backwards over its template.
 #include "core/codematch.h"
+#include "core/substitution.h"
 #include "engine/formmodel.h"
 
 #include <QStringList>
 
 namespace lanqi {
+
+// The most code recovering reads, counted in a file's bytes or in characters:
+// the generator stops at the same size, so larger code is no module's. The
+// window and the command line refuse larger code files with the same words.
+inline constexpr qint64 MaxCodeSize = MaxSubstitutedLength;
+QString codeFileTooLarge();
 
 struct Recovery {
     // The module's defaults with every box the code carries set from it; a
@@ -27,10 +34,10 @@ struct Recovery {
 // Matches the code against the module's template. Fails, changing nothing,
 // where the code does not follow the template (the message says where it
 // stopped) or can be read more than one way (the message names the fields).
-// Starts from a form as it stands (a fresh form: the defaults) and leaves it
-// as it was. Boxes that shape the template itself (a choice of template, a
-// position a search text ends in) are tried in every setting they offer until
-// one reads the code.
+// Code over MaxCodeSize characters is refused unread. Starts from a form as
+// it stands (a fresh form: the defaults) and leaves it as it was. Boxes that
+// shape the template itself (a choice of template, a position a search text
+// ends in) are tried in every setting they offer until one reads the code.
 Recovery recover(const FormModel &start, const QString &code);
 Recovery recover(const Module &module, const QString &code);
 

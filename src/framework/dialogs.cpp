@@ -1,20 +1,17 @@
 #include "framework/dialogs.h"
 
 #include "core/textcodec.h"
+#include "engine/recover.h"
+#include "framework/longtextdialog.h"
 #include "framework/shell.h"
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace lanqi {
 
@@ -134,35 +131,10 @@ public:
     std::optional<QString> askLongText(const QString &title, const QString &label,
                                        const std::function<std::optional<QString>()> &load) override
     {
-        Owned<QDialog> dialog(owner());
-        dialog->setWindowTitle(title);
-        dialog->resize(640, 420);
-        auto *layout = new QVBoxLayout(&*dialog);
-        auto *caption = new QLabel(label);
-        caption->setWordWrap(true);
-        layout->addWidget(caption);
-        auto *box = new QPlainTextEdit;
-        box->setObjectName(QStringLiteral("长文本"));
-        // Code comes in long lines; wrapping them would only hide its shape.
-        box->setLineWrapMode(QPlainTextEdit::NoWrap);
-        layout->addWidget(box, 1);
-        auto *buttons = new QDialogButtonBox;
-        buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-        buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-        if (load) {
-            QPushButton *open = buttons->addButton(QStringLiteral("打开文件…"), QDialogButtonBox::ActionRole);
-            QObject::connect(open, &QPushButton::clicked, &*dialog, [&load, box] {
-                if (const auto text = load())
-                    box->setPlainText(*text);
-            });
-        }
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &*dialog, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &*dialog, &QDialog::reject);
-        layout->addWidget(buttons);
-        box->setFocus();
+        Owned<LongTextDialog> dialog(title, label, load, owner());
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return box->toPlainText();
+        return dialog->text();
     }
 
     std::optional<qint32> chooseColour() override
@@ -246,15 +218,13 @@ QString saveJpeg(const QString &title) { return dialogs().saveFile(title, jpegFi
 
 std::optional<QString> readCodeFile(const QString &title)
 {
-    // Far beyond any code a module generates; a file this large is something else.
-    constexpr qint64 MaxCodeFileBytes = 16 * 1024 * 1024;
     const QString path = dialogs().openFile(title, codeFileFilters());
     if (path.isEmpty())
         return std::nullopt;
     if (shell())
         shell()->setImportPath(path);
-    const QString tooLarge = QStringLiteral("文件过大（超过16MB），不是模块生成的代码，无法载入！");
-    if (QFileInfo(path).size() > MaxCodeFileBytes) {
+    const QString tooLarge = codeFileTooLarge();
+    if (QFileInfo(path).size() > MaxCodeSize) {
         dialogs().message(tooLarge, QStringLiteral("温馨提示！"));
         return std::nullopt;
     }
@@ -264,8 +234,8 @@ std::optional<QString> readCodeFile(const QString &title)
         return std::nullopt;
     }
     // A file that grew since it was measured is read no further than the limit.
-    const QByteArray bytes = file.read(MaxCodeFileBytes + 1);
-    if (bytes.size() > MaxCodeFileBytes) {
+    const QByteArray bytes = file.read(MaxCodeSize + 1);
+    if (bytes.size() > MaxCodeSize) {
         dialogs().message(tooLarge, QStringLiteral("温馨提示！"));
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/recover.h"
 #include "framework/batchdialog.h"
+#include "framework/busywork.h"
 #include "framework/colourpair.h"
 #include "framework/dialogs.h"
 #include "framework/pagebinder.h"
@@ -339,20 +340,31 @@ void ModulePage::recoverFromCode()
     }
     if (!code)
         return;
-    // Read against the form as it stands: what the code does not carry stays.
-    const Recovery r = recover(*m_model, *code);
-    if (!r.ok()) {
-        dialogs().message(r.error, QStringLiteral("温馨提示！"));
-        return;
-    }
-    // The boxes were set on a copy of the form as typing would set them, in
-    // the order the recovery gives (a colour's decimal box before its #RRGGBB
-    // box); the page takes the outcome whole.
-    m_model->setState(r.state);
-    for (const Notice &n : r.notices)
-        dialogs().message(n.text, n.title);
-    if (m_module.previewAfterImport)
-        preview();
+    // Read against the form as it stands, off the window's thread: what the
+    // code does not carry stays.
+    const Module &module = m_module;
+    runBusy<Recovery>(
+        qobject_cast<QPushButton *>(m_controls.value(QString::fromUtf16(RecoverButton))), QStringLiteral("正在恢复"),
+        this,
+        [&module, code = *code, state = m_model->state()] {
+            FormModel start(module);
+            start.setState(state);
+            return recover(start, code);
+        },
+        [this](const Recovery &r) {
+            if (!r.ok()) {
+                dialogs().message(r.error, QStringLiteral("温馨提示！"));
+                return;
+            }
+            // The boxes were set on a copy of the form as typing would set
+            // them, in the order the recovery gives (a colour's decimal box
+            // before its #RRGGBB box); the page takes the outcome whole.
+            m_model->setState(r.state);
+            for (const Notice &n : r.notices)
+                dialogs().message(n.text, n.title);
+            if (m_module.previewAfterImport)
+                preview();
+        });
 }
 
 BatchDialog *ModulePage::openBatch()

@@ -4,6 +4,7 @@
 #include "core/workfolder.h"
 #include "engine/engine.h"
 #include "framework/colourpair.h"
+#include "framework/enablealong.h"
 #include "framework/modulepage.h"
 #include "framework/pagebinder.h"
 #include "framework/previewwindow.h"
@@ -84,8 +85,14 @@ void ModulePage::build()
         if (withDataFile && firstImport)
             row->addWidget(dataFileButton(RecoverButton, [](ModulePage &page) { page.recoverFromCode(); }));
     }
-    if (withDataFile)
+    if (withDataFile) {
         row->addWidget(dataFileButton(BatchButton, [](ModulePage &page) { page.openBatch(); }));
+        // Both need the template generating needs (the DIY page has none before a package).
+        for (const auto &b : m_module.buttons)
+            if (b.action == Action::Generate)
+                enableAlong(m_buttons.value(b.index), {m_controls.value(QString::fromUtf16(RecoverButton)),
+                                                       m_controls.value(QString::fromUtf16(BatchButton))});
+    }
     row->addStretch();
 
     QWidget *groups = buildGroups();

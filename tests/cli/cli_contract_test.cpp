@@ -266,7 +266,10 @@ private Q_SLOTS:
         loadPackage(*page);
         dialogs->longTexts.push_back(readCode.text);
         dialogs->clear();
-        page->findChild<QPushButton *>(QString::fromUtf16(ModulePage::RecoverButton))->click();
+        QPushButton *recoverButton = page->findChild<QPushButton *>(QString::fromUtf16(ModulePage::RecoverButton));
+        recoverButton->click();
+        // The reading runs off the window's thread; the button comes back when it is done.
+        QTRY_COMPARE(recoverButton->text(), QString::fromUtf16(ModulePage::RecoverButton));
         if (r.ok() && !m.fromPackage())
             QCOMPARE(firstDifference(m, page->values(), r.values), QString());
     }

@@ -4,6 +4,7 @@
 #include "core/textcodec.h"
 #include "engine/batch.h"
 #include "engine/engine.h"
+#include "engine/recover.h"
 #include "engine/registry.h"
 #include "support/clirun.h"
 #include "support/files.h"
@@ -286,6 +287,10 @@ private Q_SLOTS:
         QTest::newRow("missing code file")
             << QStringList{"switch3", "/nonexistent/c.txt", "-o", "OUT"} << 2 << "/nonexistent/c.txt";
         QTest::newRow("unknown module") << QStringList{"nosuch", "CODE", "-o", "OUT"} << 2 << "nosuch";
+        // The window's cap, told before a byte is read.
+        QTest::newRow("a code file past the cap") << QStringList{"groupbuy", "BIG", "-o", "OUT"} << 2
+                                                  << "文件过大（超过16MB），不是模块生成的代码，无法载入！";
+        QTest::newRow("diy without its package") << QStringList{"diy", "CODE", "-o", "OUT"} << 2 << "--package";
     }
 
     void recoverErrorsHaveTheirExitCodes()
@@ -296,7 +301,13 @@ private Q_SLOTS:
         const Module &groupbuy = *findModule(QStringLiteral("groupbuy"));
         const QString file = path(QStringLiteral("groupbuy.txt"));
         QVERIFY(lanqi::test::writeBytes(file, generateCode(groupbuy, defaultValues(groupbuy)).text.toUtf8()));
+        const QString big = path(QStringLiteral("big.txt"));
+        {
+            QFile f(big);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(MaxCodeSize + 1));
+        }
         const QString out = path(QStringLiteral("never.clc"));
+        args.replaceInStrings(QStringLiteral("BIG"), big);
         args.replaceInStrings(QStringLiteral("CODE"), file);
         args.replaceInStrings(QStringLiteral("OUT"), out);
         const Run r = cli(QStringList{QStringLiteral("recover")} + args);

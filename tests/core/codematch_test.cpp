@@ -3,8 +3,10 @@
 // costs time in proportion to its length.
 #include "core/codematch.h"
 #include "core/substitution.h"
+#include "core/textindex.h"
 
-#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace lanqi;
@@ -19,6 +21,14 @@ QString generate(const QString &templ, const QList<PatternStep> &steps, const QH
     for (const auto &s : steps)
         r.append({s.search, s.field.isEmpty() ? s.fixed : values.value(s.field)});
     return substitute(templ, r).value_or(QString());
+}
+
+// CPU time of this thread: what the work costs, however busy the machine.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
 CodeMatch match(const QString &templ, const QList<PatternStep> &steps, const QString &code)
@@ -199,10 +209,111 @@ TEST(CodeMatch, AMegabyteOfHostileCodeIsAnsweredInTime)
         QStringLiteral("<ul><li><a href=\"\">aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab</a></li>\n").repeated(size / 60),
     };
     for (const auto &code : codes) {
-        QElapsedTimer clock;
-        clock.start();
+        const double start = cpuMs();
         const CodeMatch m = matchCode(pattern, code);
         EXPECT_NE(m.status, Status::Matched);
-        EXPECT_LT(clock.elapsed(), 1000 * LANQI_TIME_FACTOR);
+        EXPECT_LT(cpuMs() - start, 1000 * LANQI_TIME_FACTOR);
+    }
+}
+
+namespace {
+
+// Plain searches to hold the index against: every place tried in turn.
+bool standsAt(const QString &text, const QString &needle, qsizetype p)
+{
+    return p >= 0 && p + needle.size() <= text.size() && QStringView(text).mid(p, needle.size()) == needle;
+}
+
+qsizetype firstPlain(const QString &text, const QString &needle, qsizetype from, qsizetype offset = 0,
+                     const QString *other = nullptr)
+{
+    for (qsizetype p = std::max<qsizetype>(from, 0); p <= text.size(); ++p)
+        if (standsAt(text, needle, p) && (!other || standsAt(text, *other, p + offset)))
+            return p;
+    return -1;
+}
+
+qsizetype lastPlain(const QString &text, const QString &needle, qsizetype upTo, qsizetype offset = 0,
+                    const QString *other = nullptr)
+{
+    for (qsizetype p = std::min(upTo, text.size()); p >= 0; --p)
+        if (standsAt(text, needle, p) && (!other || standsAt(text, *other, p + offset)))
+            return p;
+    return -1;
+}
+
+} // namespace
+
+TEST(TextIndex, AnswersAsAPlainSearchWouldWhateverOrderItIsAskedIn)
+{
+    // Two letters, so places overlap and nearly match everywhere; one index
+    // asked many questions in a random order, ahead of where its scans stand
+    // and behind them, empty texts included.
+    QRandomGenerator random(24);
+    auto word = [&random](int longest) {
+        QString w;
+        for (int i = random.bounded(longest + 1); i > 0; --i)
+            w += random.bounded(2) ? u'a' : u'b';
+        return w;
+    };
+    for (int round = 0; round < 300; ++round) {
+        const QString text = word(40);
+        TextIndex index(text);
+        for (int q = 0; q < 40; ++q) {
+            const QString needle = word(4), other = word(3);
+            const qsizetype from = random.bounded(-3, int(text.size()) + 4);
+            const qsizetype offset = random.bounded(-6, 7);
+            const std::string where = "text " + text.toStdString() + ", needle " + needle.toStdString() + ", other "
+                                      + other.toStdString() + ", from " + std::to_string(from) + ", offset "
+                                      + std::to_string(offset);
+            switch (random.bounded(5)) {
+            case 0: ASSERT_EQ(index.first(needle, from), firstPlain(text, needle, from)) << where; break;
+            case 1: ASSERT_EQ(index.last(needle, from), lastPlain(text, needle, from)) << where; break;
+            case 2: ASSERT_EQ(index.at(needle, from), standsAt(text, needle, from)) << where; break;
+            case 3:
+                ASSERT_EQ(index.firstPair(needle, offset, other, from), firstPlain(text, needle, from, offset, &other))
+                    << where;
+                break;
+            case 4:
+                ASSERT_EQ(index.lastPair(needle, offset, other, from), lastPlain(text, needle, from, offset, &other))
+                    << where;
+                break;
+            }
+        }
+    }
+}
+
+TEST(CodeMatch, OneReaderGivesWhatAFreshMatchGivesForEachPattern)
+{
+    // Patterns alike in most of their pieces, as the settings of a form that
+    // shape its template make them, tried in turn against one code.
+    QRandomGenerator random(23);
+    auto word = [&random](int longest) {
+        QString w;
+        for (int i = random.bounded(longest + 1); i > 0; --i)
+            w += QStringLiteral("ab< >'\"\n").at(random.bounded(8));
+        return w;
+    };
+    for (int round = 0; round < 60; ++round) {
+        const QString code = word(60);
+        CodeReader reader(code);
+        for (int p = 0; p < 30; ++p) {
+            CodePattern pattern;
+            pattern.pieces << word(4);
+            for (int s = random.bounded(4); s > 0; --s) {
+                pattern.slots << QStringLiteral("f%1").arg(random.bounded(3));
+                pattern.pieces << word(4);
+            }
+            if (random.bounded(3) == 0)
+                pattern.lengths.insert(QStringLiteral("f0"), random.bounded(3));
+            const CodeMatch kept = reader.match(pattern), fresh = matchCode(pattern, code);
+            const std::string where
+                = "code " + code.toStdString() + ", pieces " + pattern.pieces.join(u'|').toStdString();
+            ASSERT_EQ(kept.status, fresh.status) << where;
+            EXPECT_EQ(kept.values, fresh.values) << where;
+            EXPECT_EQ(kept.piece, fresh.piece) << where;
+            EXPECT_EQ(kept.codeLine, fresh.codeLine) << where;
+            EXPECT_EQ(kept.excerpt, fresh.excerpt) << where;
+        }
     }
 }

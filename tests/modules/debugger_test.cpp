@@ -4,6 +4,7 @@
 #include "app/catalogue.h"
 #include "app/mainwindow.h"
 #include "core/textcodec.h"
+#include "framework/codebox.h"
 #include "framework/previewwindow.h"
 #include "modules/other/codedebugger.h"
 #include "modules/other/otherkeys.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 using namespace lanqi;
@@ -217,18 +219,101 @@ private Q_SLOTS:
         QVERIFY(shown.endsWith(QStringLiteral("<a>")));
         QVERIFY(!shown.contains(QChar(0)));
         QCOMPARE(code()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    }
 
-        // The largest file taken, one run of NULs without a place to break, is
-        // shown unwrapped, so laying it out stays quick.
+    // A long line never holds up the window. One line of a megabyte is
+    // refused at once and changes nothing; lines up to the limit show
+    // unwrapped, and a file loaded after them comes in quickly (the wrap mode
+    // was switched with the long lines still in the box: a minute's freeze).
+    void loadFile_longLinesNeverHoldUpTheWindow()
+    {
+        const QString path = sandbox->path(QStringLiteral("long.txt"));
+        const QString before = code()->toPlainText();
         QVERIFY(lanqi::test::writeBytes(path, QByteArray(CodeDebugger::MaxFileBytes, '\0')));
-        dialogs->files.push_back(path);
         QElapsedTimer clock;
         clock.start();
+        dialogs->files.push_back(path);
         button(6)->click();
         code()->repaint();
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(code()->toPlainText(), QString(CodeDebugger::MaxFileBytes, QChar::ReplacementCharacter));
+        QVERIFY2(clock.elapsed() < 2000 * LANQI_TIME_FACTOR, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(dialogs->messages(),
+                 QStringList{QStringLiteral("文件第 1 行超过 20000 个字符，编辑框显示这么长的一行会让程序停顿很久，"
+                                            "无法载入！请先在文本编辑器里把它分成几行。")});
+        QCOMPARE(code()->toPlainText(), before);
+
+        // As many lines at the limit as the largest file holds, then a small file.
+        QByteArray lines;
+        while (lines.size() + CodeBox::LineLimit + 2 <= CodeDebugger::MaxFileBytes)
+            lines += QByteArray(CodeBox::LineLimit, 'a') + "\r\n";
+        QVERIFY(lanqi::test::writeBytes(path, lines));
+        const QString small = sandbox->path(QStringLiteral("small.txt"));
+        QVERIFY(lanqi::test::writeBytes(small, "<p>short</p>"));
+        for (const QString &file : {path, small}) {
+            clock.restart();
+            dialogs->files.push_back(file);
+            button(6)->click();
+            code()->repaint();
+            QVERIFY2(clock.elapsed() < 5000 * LANQI_TIME_FACTOR, qPrintable(QString::number(clock.elapsed())));
+        }
+        QCOMPARE(code()->toPlainText(), QStringLiteral("<p>short</p>"));
+        QCOMPARE(code()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(dialogs->messages().size(), 1);
+    }
+
+    // What a paste, one replacement or a replace-all would leave in a line
+    // counts: over the limit nothing changes and a message says why; a line
+    // too long to wrap quickly turns wrapping off first.
+    void pasteAndReplace_keepLinesWithinTheLimit()
+    {
+        const qsizetype half = CodeBox::LineLimit / 2;
+        const QString line(CodeBox::LineLimit - 100, u'a');
+        struct Case {
+            QString paste;
+            bool taken;
+        };
+        // clang-format off
+        const QList<Case> cases = {
+            {QString(100, u'b'), true},
+            {QString(101, u'b'), false},
+            {QStringLiteral("\n") + QString(half, u'b'), true},
+            {QStringLiteral("\n") + QString(half + 1, u'b'), false},
+            {QString(half, u'b') + QStringLiteral("\n") + QString(half, u'c'), true},
+        };
+        // clang-format on
+        for (const auto &c : cases) {
+            code()->setPlainText(line);
+            QTextCursor cursor = code()->textCursor();
+            cursor.setPosition(int(half - 100));
+            code()->setTextCursor(cursor);
+            dialogs->clear();
+            QApplication::clipboard()->setText(c.paste);
+            code()->paste();
+            QCOMPARE(code()->toPlainText() != line, c.taken);
+            QCOMPARE(dialogs->messages().size(), c.taken ? 0 : 1);
+            if (!c.taken)
+                QVERIFY(dialogs->messages().first().startsWith(QStringLiteral("粘贴的代码中有一行超过 20000 个字符")));
+        }
+
+        code()->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        code()->setPlainText(QStringLiteral("<p>x</p>"));
+        QApplication::clipboard()->setText(QString(CodeBox::WrapLimit + 1, u'y'));
+        code()->paste();
         QCOMPARE(code()->lineWrapMode(), QPlainTextEdit::NoWrap);
+
+        // Each y becomes six: a line of 24,006 characters.
+        const QString text = code()->toPlainText();
+        box(4)->setText(QStringLiteral("y"));
+        box(5)->setText(QStringLiteral("yyyyyy"));
+        dialogs->clear();
+        button(3)->click();
+        QCOMPARE(code()->toPlainText(), text);
+        QCOMPARE(dialogs->messages().size(), 1);
+        QVERIFY(dialogs->messages().first().endsWith(QStringLiteral("没有替换。")));
+        box(5)->setText(QStringLiteral("yyyy"));
+        dialogs->clear();
+        button(3)->click();
+        QCOMPARE(code()->toPlainText().count(u'y'), 4 * (CodeBox::WrapLimit + 1));
+        QCOMPARE(dialogs->messages(), QStringList{QStringLiteral("全部替换完成！ ")});
     }
 
 private:

@@ -241,6 +241,37 @@ private Q_SLOTS:
         QCOMPARE(dialogs->shown.last().text, QStringLiteral("成功复制网页代码"));
     }
 
+    // "从代码恢复" and "批量生成" need the template a package brings, as
+    // "生成代码" does; once it is in, code the page made comes back.
+    void recoverAndBatch_waitForAPackage()
+    {
+        auto *recover = page->findChild<QPushButton *>(QString::fromUtf16(ModulePage::RecoverButton));
+        auto *batch = page->findChild<QPushButton *>(QString::fromUtf16(ModulePage::BatchButton));
+        QVERIFY(recover && batch);
+        QVERIFY(!recover->isEnabled());
+        QVERIFY(!batch->isEnabled());
+
+        const QString path = sandbox->path(QStringLiteral("r.clc"));
+        QVERIFY(lanqi::test::writeBytes(path, package({"", "[AB]", "[BT]", "[JG]", ""},
+                                       QStringLiteral("<div>[标题一]</div>\r\n<i>[价格一]</i>\r\n"))));
+        load(path);
+        QVERIFY(recover->isEnabled());
+        QVERIFY(batch->isEnabled());
+
+        page->setText(box(0), QStringLiteral("恢复的标题"));
+        page->setText(box(3), QStringLiteral("77"));
+        const QString code = generateCode(page->module(), page->values()).text;
+        page->setText(box(0), QStringLiteral("别的"));
+        page->setText(box(3), QStringLiteral("1"));
+        dialogs->clear();
+        dialogs->longTexts.push_back(code);
+        recover->click();
+        QTRY_VERIFY(recover->isEnabled());
+        QVERIFY2(dialogs->messages().isEmpty(), qPrintable(dialogs->messages().join(u'\n')));
+        QCOMPARE(page->text(box(0)), QStringLiteral("恢复的标题"));
+        QCOMPARE(page->text(box(3)), QStringLiteral("77"));
+    }
+
     // What the maker writes is what the page takes: CR LF, no-break spaces and
     // the marker word wherever the author left it (every occurrence goes).
     void packedTemplate_comesBackExactly()

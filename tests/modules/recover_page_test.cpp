@@ -6,6 +6,9 @@
 #include "engine/recover.h"
 #include "engine/registry.h"
 #include "framework/batchdialog.h"
+#include "framework/busywork.h"
+#include "framework/codebox.h"
+#include "framework/longtextdialog.h"
 #include "framework/modulepage.h"
 #include "support/files.h"
 #include "support/testmain.h"
@@ -13,8 +16,12 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QClipboard>
 #include <QFile>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 #include <memory>
 
@@ -29,6 +36,15 @@ using Edits = QList<QPair<QString, QString>>;
 QPushButton *recoverButton(const ModulePage &page)
 {
     return page.findChild<QPushButton *>(QString::fromUtf16(ModulePage::RecoverButton));
+}
+
+// Clicks "从代码恢复" and waits for the recovery, which runs off the window's
+// thread, to be done.
+void recoverOn(const ModulePage &page)
+{
+    QPushButton *button = recoverButton(page);
+    button->click();
+    QTRY_VERIFY(button->isEnabled());
 }
 
 // The code a page generates once the edits are typed into it.
@@ -117,7 +133,7 @@ private Q_SLOTS:
         if (!preview.isEmpty())
             QFile::remove(preview);
         dialogs->longTexts.push_back(code);
-        recoverButton(page)->click();
+        recoverOn(page);
         QVERIFY2(dialogs->messages().isEmpty(), qPrintable(dialogs->messages().join(u'\n')));
         QCOMPARE(dialogs->shown.first().kind, QStringLiteral("longtext"));
         QCOMPARE(dialogs->shown.first().title, QStringLiteral("从代码恢复"));
@@ -149,7 +165,7 @@ private Q_SLOTS:
         QVERIFY(!expected.isEmpty());
 
         dialogs->longTexts.push_back(code);
-        recoverButton(page)->click();
+        recoverOn(page);
         QCOMPARE(dialogs->messages(), QStringList{expected});
         QCOMPARE(dialogs->shown.last().title, QStringLiteral("温馨提示！"));
         QCOMPARE(page.values(), before);
@@ -176,9 +192,114 @@ private Q_SLOTS:
         ModulePage page(m);
         dialogs->loadFromFile = true;
         dialogs->files.push_back(path);
-        recoverButton(page)->click();
+        recoverOn(page);
         QVERIFY2(dialogs->messages().isEmpty(), qPrintable(dialogs->messages().join(u'\n')));
         QCOMPARE(page.text(QStringLiteral("RichTextBox9(2)")), QStringLiteral("春装 新款"));
+    }
+
+    // The matching runs on a worker thread: the button reads "正在恢复" and
+    // cannot be pressed again until it is done, and the boxes change on the
+    // window's thread.
+    void recoveryRunsBehindABusyButton()
+    {
+        const Module &m = mod("groupbuy");
+        const QString code = codeAfter(m, {{"RichTextBox9(2)", "在后台恢复"}});
+        ModulePage page(m);
+        QList<QThread *> changedOn;
+        connect(&page.model(), &FormModel::textChanged, this, [&] { changedOn << QThread::currentThread(); });
+        dialogs->longTexts.push_back(code);
+        QPushButton *button = recoverButton(page);
+        button->click();
+        QCOMPARE(button->text(), QStringLiteral("正在恢复"));
+        QVERIFY(!button->isEnabled());
+        QVERIFY(changedOn.isEmpty());
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(button->text(), QString::fromUtf16(ModulePage::RecoverButton));
+        QCOMPARE(page.text(QStringLiteral("RichTextBox9(2)")), QStringLiteral("在后台恢复"));
+        QVERIFY(!changedOn.isEmpty());
+        for (QThread *thread : changedOn)
+            QCOMPARE(thread, qApp->thread());
+    }
+
+    // The helper behind it: the window answers while the work runs, and a
+    // context gone before the work is done gets no result.
+    void busyWorkLeavesTheWindowAnswering()
+    {
+        QPushButton button(QStringLiteral("开始"));
+        QSemaphore release;
+        QThread *ranOn = nullptr;
+        QThread *doneOn = nullptr;
+        int result = 0;
+        runBusy<int>(
+            &button, QStringLiteral("正在忙"), &button,
+            [&] {
+                ranOn = QThread::currentThread();
+                release.acquire();
+                return 7;
+            },
+            [&](const int &r) {
+                doneOn = QThread::currentThread();
+                result = r;
+            });
+        bool ticked = false;
+        QTimer::singleShot(10, this, [&] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        QCOMPARE(button.text(), QStringLiteral("正在忙"));
+        QVERIFY(!button.isEnabled());
+        QCOMPARE(result, 0);
+        release.release();
+        QTRY_COMPARE(result, 7);
+        QVERIFY(ranOn != qApp->thread());
+        QCOMPARE(doneOn, qApp->thread());
+        QCOMPARE(button.text(), QStringLiteral("开始"));
+        QVERIFY(button.isEnabled());
+
+        auto *context = new QObject;
+        bool called = false;
+        runBusy<int>(
+            nullptr, QString(), context,
+            [&] {
+                release.acquire();
+                return 1;
+            },
+            [&](const int &) { called = true; });
+        delete context;
+        release.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QVERIFY(!called);
+    }
+
+    // The dialog's code box keeps code it could not show without holding up
+    // the window aside, whole, and gives it back on "确定".
+    void codeTooLongToShowIsKeptAsideInTheDialog()
+    {
+        LongTextDialog dialog(QStringLiteral("从代码恢复"), QStringLiteral("粘贴代码"));
+        const QString oneLine(CodeBox::LineLimit + 1, u'<');
+        const QString manyLines = QStringLiteral("<p>x</p>\n").repeated(LongTextDialog::ShowLimit / 9 + 1);
+        for (const QString &code : {oneLine, manyLines}) {
+            dialog.takeCode(code, QStringLiteral("文件中的"));
+            QVERIFY(dialog.holdsAside());
+            QCOMPARE(dialog.text(), code);
+            QVERIFY(dialog.box()->isReadOnly());
+            QVERIFY(
+                dialog.box()->toPlainText().startsWith(QStringLiteral("文件中的代码共 %1 个字符").arg(code.size())));
+        }
+        dialog.clearCode();
+        QVERIFY(!dialog.holdsAside());
+        QVERIFY(!dialog.box()->isReadOnly());
+        QCOMPARE(dialog.text(), QString());
+
+        QApplication::clipboard()->setText(oneLine);
+        dialog.box()->paste();
+        QVERIFY(dialog.holdsAside());
+        QCOMPARE(dialog.text(), oneLine);
+
+        // Code the box can show is shown, and is what the dialog gives.
+        dialog.takeCode(QStringLiteral("<p>短</p>"), QStringLiteral("文件中的"));
+        QVERIFY(!dialog.holdsAside());
+        QCOMPARE(dialog.box()->toPlainText(), QStringLiteral("<p>短</p>"));
+        QCOMPARE(dialog.text(), QStringLiteral("<p>短</p>"));
     }
 
     void batchButtonOpensItsDialogOverThePage()

@@ -7,19 +7,51 @@
 #include "engine/registry.h"
 #include "support/forms.h"
 #include "support/testmain.h"
+#include "modules/other/diy.h"
 #include "support/testsupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
+#include <ctime>
 
 using namespace lanqi;
 
 namespace {
 
 CodePattern patternOf(const Module &m, const Values &values) { return recoveryPattern(m, values); }
+
+// CPU time of this thread: what the work costs, however busy the machine.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// A form as it starts: the defaults, and for the DIY module a package's
+// template (before one is loaded there is nothing to read code by).
+// Recovery from a form that holds the given texts.
+Recovery recoverFrom(const Module &m, const QString &code, const Values &start)
+{
+    FormModel form(m);
+    test::holdTexts(form, start);
+    return recover(form, code);
+}
+
+Values startValues(const Module &m)
+{
+    Values values = defaultValues(m);
+    if (m.id == QString::fromUtf16(diy::ModuleId))
+        values.insert(diy::templateBox(),
+                      QStringLiteral("<div style=\"background:[背景颜色];color:[字体颜色]\">\r\n"
+                                     "<a href=\"\"[连接一]\"\"><img src=\"\"[图片一]\"\"></a><p>[标题一]</p>"
+                                     "<b style=\"color:[价售颜色]\">[价格一]</b> <i>[已售一]</i>\r\n"
+                                     "<a href=\"\"[连接二]\"\"><img src=\"\"[图片二]\"\"></a><p>[标题二]</p>\r\n"
+                                     "<img src=\"\"[素材一]\"\"><hr style=\"color:[其他颜色]\"></div>"));
+    return values;
+}
 
 bool follows(const Module &m, const QString &name)
 {
@@ -61,7 +93,7 @@ public:
         for (int attempt = 0; attempt < 50; ++attempt) {
             // The boxes that shape the template keep the form's setting (a
             // test of their own covers them); the others fill its pattern.
-            Values values = defaultValues(m_module);
+            Values values = startValues(m_module);
             m_pattern = patternOf(m_module, values);
             // A box that follows another gets its text from it.
             for (const auto &f : m_module.fields)
@@ -187,14 +219,14 @@ private Q_SLOTS:
         QFETCH(QString, id);
         test::Sandbox sandbox;
         const Module &m = *findModule(id);
-        const Values defaults = defaultValues(m);
+        const Values defaults = startValues(m);
         Inputs inputs(m, qHash(id));
         for (int round = 0; round < 8; ++round) {
             const Values values = inputs.draw();
             const CodePattern &pattern = inputs.pattern();
             const Outcome code = generateCode(m, values);
             QVERIFY2(code.ok(), qPrintable(code.error));
-            const Recovery r = recover(m, code.text);
+            const Recovery r = recoverFrom(m, code.text, defaults);
             QVERIFY2(r.ok(), qPrintable(r.error));
             for (const auto &f : m.fields) {
                 const QString want = carried(m, pattern, f) ? values.value(f.name) : defaults.value(f.name);
@@ -246,7 +278,7 @@ private Q_SLOTS:
         QFETCH(QString, id);
         test::Sandbox sandbox;
         const Module &m = *findModule(id);
-        const Values defaults = defaultValues(m);
+        const Values defaults = startValues(m);
         QString code = generateCode(m, defaults).text;
         // Line ends changed, tags put on lines of their own and indented, and
         // attribute values in single quotes.
@@ -254,7 +286,7 @@ private Q_SLOTS:
         code.replace(QRegularExpression(QStringLiteral(">\\s*<")), QStringLiteral(">\n    <"));
         code.replace(QRegularExpression(QStringLiteral("=\"([^\"<>']*)\"")), QStringLiteral("='\\1'"));
         code = QStringLiteral("\n") + code + QStringLiteral("\n\n");
-        const Recovery r = recover(m, code);
+        const Recovery r = recoverFrom(m, code, defaults);
         QVERIFY2(r.ok(), qPrintable(r.error));
         const CodePattern pattern = patternOf(m, defaults);
         for (const auto &f : m.fields) {
@@ -321,22 +353,74 @@ private Q_SLOTS:
         QCOMPARE(r.values.value(QStringLiteral("Text18(69)")), QStringLiteral("0"));
     }
 
-    void aMegabyteOfHostileCodeIsAnsweredWithinASecond()
+    // What the messages quote of the template is short enough to read, and
+    // never nothing: a piece of the template that is all blanks or empty is
+    // told without a quote.
+    void messagesQuoteAtMostFortyCharactersAndNeverNothing()
     {
         test::Sandbox sandbox;
-        const Module &top9 = *findModule(QStringLiteral("top9"));
-        const QString code = generateCode(top9, defaultValues(top9)).text;
+        const QRegularExpression quote(QStringLiteral("“([^”]*)”"));
+        const QList<const Module *> modules = modulesWithDataFiles();
+        for (qsizetype i = 0; i < modules.size(); ++i) {
+            const Module &m = *modules.at(i);
+            const Module &other = *modules.at((i + 1) % modules.size());
+            const Values start = startValues(m);
+            const QString code = generateCode(m, start).text;
+            const QStringList codes = {
+                generateCode(other, startValues(other)).text,
+                code.left(code.size() / 2),
+                code + QStringLiteral("<p>多出来的</p>"),
+                code.left(code.size() - 1),
+                QString(),
+                QStringLiteral("   \n  "),
+                QString(100, u'<'),
+            };
+            for (const QString &text : codes) {
+                const Recovery r = recoverFrom(m, text, start);
+                if (r.ok())
+                    continue;
+                for (auto it = quote.globalMatch(r.error); it.hasNext();) {
+                    const QString quoted = it.next().captured(1);
+                    QVERIFY2(!quoted.trimmed().isEmpty() && quoted != QStringLiteral("…"), qPrintable(r.error));
+                    QVERIFY2(quoted.size() <= 40, qPrintable(r.error));
+                }
+            }
+        }
+        // The DIY module before a package has no template to quote at all.
+        const Module &diy = *findModule(QStringLiteral("diy"));
+        const Recovery r = recover(diy, QStringLiteral("<div>代码</div>"));
+        QVERIFY(!r.ok());
+        QVERIFY2(r.error.contains(QStringLiteral("请先载入模块包")), qPrintable(r.error));
+    }
+
+    // Hostile code of a megabyte, over every module, in CPU time: a machine
+    // busy with other work does not count. The bound is generous; the bench
+    // (bench/recover_bench.sh) measures the real figures.
+    void hostileCodeCostsTimeInProportionToItsLength_data() { randomInputsComeBackFromTheirCode_data(); }
+
+    void hostileCodeCostsTimeInProportionToItsLength()
+    {
+        QFETCH(QString, id);
+        test::Sandbox sandbox;
+        const Module &m = *findModule(id);
+        const Values defaults = startValues(m);
+        const QString code = generateCode(m, defaults).text;
+        const CodePattern pattern = patternOf(m, defaults);
+        const qsizetype size = 1 << 20;
         const QStringList hostile = {
-            code.left(2000).repeated((1 << 20) / 2000),
-            code.left(code.size() - 10) + QString(1 << 20, u' ') + QStringLiteral("<"),
-            QString(1 << 20, u'<'),
+            QString(size, u'<'),
+            code.left(2000).repeated(size / 2000),
+            pattern.pieces.join(QString()).repeated(size / pattern.pieces.join(QString()).size() + 1),
+            // Right up to the end, where a megabyte of blanks stands before
+            // the last character.
+            code.chopped(10) + QString(size, u' ') + QStringLiteral("<"),
         };
         for (const auto &text : hostile) {
-            QElapsedTimer clock;
-            clock.start();
-            const Recovery r = recover(top9, text);
+            const double start = cpuMs();
+            const Recovery r = recoverFrom(m, text, defaults);
             QVERIFY(!r.ok());
-            QVERIFY2(clock.elapsed() < 1000 * LANQI_TIME_FACTOR, qPrintable(QString::number(clock.elapsed())));
+            const double spent = cpuMs() - start;
+            QVERIFY2(spent < 2000 * LANQI_TIME_FACTOR, qPrintable(QString::number(spent)));
         }
     }
 };

@@ -3,6 +3,7 @@
 #include "core/colour.h"
 #include "core/textcodec.h"
 #include "engine/engine.h"
+#include "framework/codebox.h"
 #include "framework/dialogs.h"
 #include "framework/pages.h"
 #include "framework/previewwindow.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -86,8 +86,11 @@ CodeDebugger::CodeDebugger(QWidget *parent)
     setObjectName(QStringLiteral("page_debugger"));
     auto *layout = new QHBoxLayout(this);
 
-    m_code = new QPlainTextEdit(usageNote(), this);
+    m_code = new CodeBox(this);
+    m_code->setPlainText(usageNote());
     m_code->setObjectName(box(0));
+    connect(m_code, &CodeBox::longLineRefused, this,
+            [this] { refuseLongLine(QStringLiteral("粘贴的代码中有一行"), QStringLiteral("没有粘贴。")); });
     layout->addWidget(m_code, 1);
 
     auto *side = new QGridLayout;
@@ -160,6 +163,13 @@ void CodeDebugger::showSample(const QString &query)
         QStringLiteral("background-color: %1; border: 1px solid #808080;").arg(m_sampleColour.name()));
 }
 
+void CodeDebugger::refuseLongLine(const QString &what, const QString &outcome)
+{
+    dialogs().message(QStringLiteral("%1超过 %2 个字符，编辑框显示这么长的一行会让程序停顿很久，%3")
+                          .arg(what, QString::number(CodeBox::LineLimit), outcome),
+                      QStringLiteral("温馨提示！"));
+}
+
 void CodeDebugger::preview()
 {
     const QString page = pageWithCode(codeText());
@@ -207,9 +217,8 @@ void CodeDebugger::replaceSelection()
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
     clipboard->setText(replacement);
-    QTextCursor cursor = m_code->textCursor();
-    cursor.insertText(replacement);
-    m_code->setTextCursor(cursor);
+    if (!m_code->insertCode(replacement))
+        refuseLongLine(QStringLiteral("替换后这一行会"), QStringLiteral("没有替换。"));
 }
 
 void CodeDebugger::replaceAll()
@@ -223,9 +232,11 @@ void CodeDebugger::replaceAll()
     if (!what.isEmpty()) {
         code.replace(what, m_replacement->text());
         // One edit of the document, so a single undo brings the code back.
-        QTextCursor all(m_code->document());
-        all.select(QTextCursor::Document);
-        all.insertText(code);
+        m_code->selectAll();
+        if (!m_code->insertCode(code)) {
+            refuseLongLine(QStringLiteral("替换后有一行会"), QStringLiteral("没有替换。"));
+            return;
+        }
     }
     dialogs().message(QStringLiteral("全部替换完成！ "), QStringLiteral("提示"));
 }
@@ -269,13 +280,9 @@ void CodeDebugger::loadFile()
         return;
     }
     const QString text = displayable(decodeTextFile(bytes));
-    qsizetype longest = 0, run = 0;
-    for (QChar c : text) {
-        run = (c == u'\n' || c == u'\r') ? 0 : run + 1;
-        longest = qMax(longest, run);
-    }
-    m_code->setLineWrapMode(longest > MaxWrappedLine ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    m_code->setPlainText(text);
+    if (!m_code->setCode(text))
+        refuseLongLine(QStringLiteral("文件第 %1 行").arg(CodeBox::firstLineLongerThan(text, CodeBox::LineLimit)),
+                       QStringLiteral("无法载入！请先在文本编辑器里把它分成几行。"));
 }
 
 } // namespace lanqi

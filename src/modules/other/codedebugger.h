@@ -7,10 +7,11 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace lanqi {
+
+class CodeBox;
 
 class CodeDebugger : public QWidget {
     Q_OBJECT
@@ -20,11 +21,6 @@ public:
     // Larger files are refused: decoration code is a few kilobytes, and a
     // file this size is something else that would only stall the editor.
     static constexpr qint64 MaxFileBytes = 1024 * 1024;
-    // A loaded text with a longer line is shown unwrapped: wrapping a long
-    // run without a place to break (a minified page, a picture written into
-    // the code, a binary file) takes the editor time that grows with the
-    // square of its length.
-    static constexpr qsizetype MaxWrappedLine = 4000;
 
     static QString usageNote();
     // The colour a query text stands for: "#" removed, blanks trimmed, red
@@ -49,8 +45,10 @@ public:
 
 private:
     void showSample(const QString &query);
+    // Says that code with a line too long for the code box was not put in.
+    void refuseLongLine(const QString &what, const QString &outcome);
 
-    QPlainTextEdit *m_code;
+    CodeBox *m_code;
     QLineEdit *m_find;
     QLineEdit *m_replacement;
     QLineEdit *m_colourCode;
