@@ -51,6 +51,31 @@ QStringList boxesNamed(const Module &m, const QString &key)
     return found;
 }
 
+// What naming one option button may say: switched on.
+bool isSwitchedOn(const QString &value)
+{
+    return value == u"1" || value.compare(u"true", Qt::CaseInsensitive) == 0 || value == u"是";
+}
+
+// The values a choice offers, each with its caption: "“1”（风格<一>）、“2”（风格<二>）".
+// A value that is a whole piece of code is offered by its caption alone,
+// which --set takes as well.
+QString offered(const Field &f)
+{
+    QStringList values;
+    for (qsizetype i = 0; i < f.choiceValues.size(); ++i) {
+        const QString value = f.choiceValues.at(i);
+        const QString caption = f.choiceStyle == ChoiceStyle::Check ? QString() : f.items.value(i);
+        if (caption.isEmpty() || caption == value)
+            values << QStringLiteral("“%1”").arg(value);
+        else if (value.size() > 20)
+            values << QStringLiteral("“%1”").arg(caption);
+        else
+            values << QStringLiteral("“%1”（%2）").arg(value, caption);
+    }
+    return values.join(u'、');
+}
+
 } // namespace
 
 int setFields(FormModel &form, const QStringList &assignments, QString *error)
@@ -76,10 +101,25 @@ int setFields(FormModel &form, const QStringList &assignments, QString *error)
         const QString name = boxes.first();
         const Field *f = module.field(name);
         if (f && f->name == name) {
-            // A caption stands for its value; a check box's caption for checked.
-            if (f->kind == FieldKind::Choice && !f->choiceValues.isEmpty())
-                if (const qsizetype i = f->items.indexOf(value); i >= 0)
+            if (f->kind == FieldKind::Choice && !f->choiceValues.isEmpty()) {
+                // One option button of a choice, named on its own, is switched
+                // on: "Option2=1" chooses that button, not the value 1.
+                if (const qsizetype button = f->optionNames.indexOf(key); button >= 0 && f->optionNames.size() > 1) {
+                    if (!isSwitchedOn(value)) {
+                        *error = QStringLiteral("选项按钮 %1 只能选中：请写 %1=1，或给字段 %2 一个值（%3）。")
+                                     .arg(key, name, offered(*f));
+                        return 1;
+                    }
+                    value = f->choiceValues.value(button);
+                } else if (const qsizetype i = f->items.indexOf(value); i >= 0) {
+                    // A caption stands for its value; a check box's caption for checked.
                     value = f->choiceValues.value(f->choiceStyle == ChoiceStyle::Check ? 1 : i);
+                }
+                if (!f->choiceValues.contains(value)) {
+                    *error = QStringLiteral("字段 %1 不接受值“%2”。可用的值：%3").arg(name, value, offered(*f));
+                    return 1;
+                }
+            }
             if (f->accepts && !f->accepts(value)) {
                 *error = QStringLiteral("字段 %1 不接受值“%2”。").arg(name, value);
                 return 1;

@@ -71,6 +71,24 @@ private Q_SLOTS:
                                        "background-position:center;background-attachment:fixed;}"));
     }
 
+    // Naming one option button switches it on: "Option2=1" is style two, as
+    // its value 2 or its caption are, never the value 1.
+    void oneOptionButtonNamedOnItsOwn()
+    {
+        auto generate = [](const QString &assignment) {
+            return cli(QStringList{QStringLiteral("generate"), QStringLiteral("wangwang")} + sets({assignment}));
+        };
+        const Run two = generate(QStringLiteral("Text7(0)=2"));
+        QCOMPARE(two.code, 0);
+        QVERIFY(two.out != generate(QStringLiteral("Text7(0)=1")).out);
+        for (const QString &same : {QStringLiteral("Option2=1"), QStringLiteral("Option2=true"),
+                                    QStringLiteral("Option2=是"), QStringLiteral("Text7(0)=风格<二>")}) {
+            const Run r = generate(same);
+            QCOMPARE(r.code, 0);
+            QVERIFY2(r.out == two.out, qPrintable(same));
+        }
+    }
+
     void afterTheDataFile()
     {
         QTemporaryDir dir;
@@ -101,6 +119,15 @@ private Q_SLOTS:
         QTest::newRow("no equals sign") << QStringList{QStringLiteral("marquee"), QStringLiteral("--set"),
                                                        QStringLiteral("速度")}
                                         << 2 << QStringLiteral("FIELD=VALUE");
+        QTest::newRow("one option button switched off")
+            << QStringList{QStringLiteral("wangwang"), QStringLiteral("--set"), QStringLiteral("Option2=0")} << 1
+            << QStringLiteral("选项按钮 Option2 只能选中");
+        QTest::newRow("a value the choice does not offer")
+            << QStringList{QStringLiteral("wangwang"), QStringLiteral("--set"), QStringLiteral("Text7(0)=3")} << 1
+            << QStringLiteral("不接受值“3”。可用的值：“1”（风格<一>）、“2”（风格<二>）");
+        QTest::newRow("a code choice offers its captions")
+            << QStringList{QStringLiteral("wangwang"), QStringLiteral("--set"), QStringLiteral("Text7(3)=x")} << 1
+            << QStringLiteral("可用的值：“分流”、“不分流”");
         QTest::newRow("no colour number")
             << QStringList{QStringLiteral("navcss"), QStringLiteral("--set"), QStringLiteral("导航背景颜色=red")} << 1
             << QStringLiteral("不接受");
