@@ -110,7 +110,10 @@ private Q_SLOTS:
                                      u"标题颜色", u"标题二", u"去掉WEB边"})
             QVERIFY2(t.count(QString::fromUtf16(once)) == 1, qPrintable(QString::fromUtf16(once)));
         QCOMPARE(t.count(QStringLiteral("客服昵称颜色")), 9);
-        QVERIFY(t.startsWith(QStringLiteral("<body topmargin=\"2\">\n\n去掉WEB边\n<div style=\"width:950px\">")));
+        QVERIFY(t.startsWith(QStringLiteral("<body topmargin=\"2\">\r\n\r\n去掉WEB边\r\n<div style=\"width:950px\">")));
+        // Every line ends in CR LF, the last one included in none.
+        QCOMPARE(t.count(u'\n'), t.count(QStringLiteral("\r\n")));
+        QVERIFY(!t.endsWith(u'\n'));
         QVERIFY(t.contains(QStringLiteral("style=\"height:99px;border:实虚点 粗细px 边框颜色;背景颜色\"")));
         QVERIFY(t.contains(QStringLiteral("/webww/ww.php?spm=a1z10.1.w6250762-4090716206.3.59W4JG&ver=3&touid=旺旺一号"
                                           "&siteid=cntaobao&status=2&charset=utf-8")));
@@ -176,13 +179,13 @@ private Q_SLOTS:
         for (const char16_t *gone :
              {u"实虚点", u"粗细", u"颜色", u"背景", u"旺旺", u"图片地址", u"客服昵称", u"标题二", u"去掉WEB边"})
             QVERIFY2(!code.contains(QString::fromUtf16(gone)), qPrintable(QString::fromUtf16(gone)));
-        QVERIFY(code.startsWith(QStringLiteral("<body topmargin=\"2\">\n\n\n<div style=\"width:950px\">\n"
+        QVERIFY(code.startsWith(QStringLiteral("<body topmargin=\"2\">\r\n\r\n\r\n<div style=\"width:950px\">\r\n"
                                                "<div style=\"height:99px;border:solid 1px #CCCCCC;\">")));
         QCOMPARE(code.count(Encoded), 27);
         QVERIFY(code.contains(QStringLiteral("background-color:#CCCC99;color:#333333\">售前服务</div>")));
         QVERIFY(previewPage(*panel, values)
                     .text.startsWith(QStringLiteral(
-                        "<body topmargin=\"2\">\n\n<style>BODY{ border:0px; overflow:hidden; }</style>\n<div")));
+                        "<body topmargin=\"2\">\r\n\r\n<style>BODY{ border:0px; overflow:hidden; }</style>\r\n<div")));
 
         // A Chinese account with a space is encoded in every place of its
         // person's links, and only there.
