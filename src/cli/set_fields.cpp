@@ -136,7 +136,12 @@ int loadDataFile(FormModel &form, const QString &file)
         return 0;
     if (!QFileInfo(file).isFile())
         return fail(2, QStringLiteral("找不到文件：%1").arg(file));
-    switch (importFile(form, file)) {
+    // A file an editor saved in UTF-8 is read so, and the command says it did.
+    const auto utf8 = [&file] {
+        put(stderr, QStringLiteral("注意：%1 是 UTF-8 编码的，已按 UTF-8 读取。\n").arg(file));
+        return true;
+    };
+    switch (importFile(form, file, utf8)) {
     case ImportStatus::Ok: return 0;
     case ImportStatus::Refused: return fail(1, form.module().refusal);
     case ImportStatus::Unreadable: break;

@@ -116,7 +116,10 @@ DataFileRead readDataFileBytes(const QString &path, QByteArray *bytes)
     return DataFileRead::Ok;
 }
 
-QStringList dataFileLines(const QByteArray &bytes) { return splitLines(decodeGb18030(bytes)); }
+QStringList dataFileLines(const QByteArray &bytes, bool utf8)
+{
+    return splitLines(utf8 ? decodeUtf8(bytes) : decodeGb18030(bytes));
+}
 
 std::optional<QStringList> readDataFile(const QString &path)
 {

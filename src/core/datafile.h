@@ -31,8 +31,9 @@ enum class DataFileRead { Ok, Unreadable, TooLarge };
 // Reads a whole data file into *bytes. A file larger than MaxDataFileBytes is
 // refused before it is read (and one that grows past it while being read).
 DataFileRead readDataFileBytes(const QString &path, QByteArray *bytes);
-// The lines of a data file's bytes.
-QStringList dataFileLines(const QByteArray &bytes);
+// The lines of a data file's bytes; utf8 reads them as UTF-8 (a file an
+// editor saved so) instead of GB18030.
+QStringList dataFileLines(const QByteArray &bytes, bool utf8 = false);
 // Both together; nullopt when the file cannot be read or is too large.
 std::optional<QStringList> readDataFile(const QString &path);
 

@@ -150,4 +150,28 @@ QString decodeTextFile(const QByteArray &bytes)
     return decodeGb18030(bytes);
 }
 
+bool looksUtf8(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return true;
+    bool beyondAscii = false;
+    for (const char c : bytes)
+        if (uchar(c) >= 0x80) {
+            beyondAscii = true;
+            break;
+        }
+    if (!beyondAscii)
+        return false;
+    // Every byte that is not part of a whole, well-formed UTF-8 character comes
+    // back as U+FFFD, which encodes differently from what was there.
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+QString decodeUtf8(const QByteArray &bytes)
+{
+    // The decoder drops a leading byte-order mark.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return utf8.decode(bytes);
+}
+
 } // namespace lanqi

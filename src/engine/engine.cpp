@@ -4,6 +4,7 @@
 #include "core/datafile.h"
 #include "core/settings.h"
 #include "core/substitution.h"
+#include "core/textcodec.h"
 
 #include <QFile>
 
@@ -259,7 +260,8 @@ bool importLines(FormModel &form, const QStringList &lines)
     return true;
 }
 
-ImportStatus readImportLines(const Module &module, const QString &path, QStringList &lines)
+ImportStatus readImportLines(const Module &module, const QString &path, QStringList &lines,
+                             const ReadAsUtf8 &readAsUtf8)
 {
     // Read once, and not at all past the cap: no module's data file is that large.
     QByteArray bytes;
@@ -270,17 +272,18 @@ ImportStatus readImportLines(const Module &module, const QString &path, QStringL
     }
     if (QString::number(CountLines(bytes)) != QString::number(module.lineCount()))
         return ImportStatus::Refused;
-    const QStringList read = dataFileLines(bytes);
+    const bool utf8 = readAsUtf8 && looksUtf8(bytes) && readAsUtf8();
+    const QStringList read = dataFileLines(bytes, utf8);
     if (read.size() != module.lines.size() || !linesAccepted(module, read))
         return ImportStatus::Refused;
     lines = read;
     return ImportStatus::Ok;
 }
 
-ImportStatus importFile(FormModel &form, const QString &path)
+ImportStatus importFile(FormModel &form, const QString &path, const ReadAsUtf8 &readAsUtf8)
 {
     QStringList lines;
-    const ImportStatus status = readImportLines(form.module(), path, lines);
+    const ImportStatus status = readImportLines(form.module(), path, lines, readAsUtf8);
     if (status == ImportStatus::Ok)
         importLines(form, lines);
     return status;

@@ -4,6 +4,7 @@
 #include "engine/formmodel.h"
 #include "engine/module.h"
 
+#include <functional>
 #include <optional>
 
 namespace lanqi {
@@ -55,10 +56,16 @@ bool linesAccepted(const Module &module, const QStringList &lines);
 bool importLines(FormModel &form, const QStringList &lines);
 
 enum class ImportStatus { Ok, Unreadable, Refused };
-ImportStatus importFile(FormModel &form, const QString &path);
+// Asked when a data file of the module's line count looks like UTF-8 (an
+// editor saved it so): true reads it as UTF-8, false as GB18030, the format's
+// own encoding. Without it the file is read as GB18030.
+using ReadAsUtf8 = std::function<bool()>;
+inline constexpr const char16_t *ReadAsUtf8Question = u"这个文件是 UTF-8 编码的，按 UTF-8 读取吗？";
+ImportStatus importFile(FormModel &form, const QString &path, const ReadAsUtf8 &readAsUtf8 = {});
 // The lines of a data file as read; Ok only when the line count is the
 // module's own and every box accepts its line.
-ImportStatus readImportLines(const Module &module, const QString &path, QStringList &lines);
+ImportStatus readImportLines(const Module &module, const QString &path, QStringList &lines,
+                             const ReadAsUtf8 &readAsUtf8 = {});
 
 // A module package's header lines and template put into the form, from a
 // clean start: the header boxes are emptied first, so every rule they drive

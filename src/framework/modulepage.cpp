@@ -313,7 +313,9 @@ void ModulePage::importData()
         if (shell())
             shell()->setImportPath(path);
         QStringList read;
-        switch (readImportLines(m_module, path, read)) {
+        const auto askUtf8
+            = [] { return dialogs().question(QString::fromUtf16(ReadAsUtf8Question), QStringLiteral("温馨提示！")); };
+        switch (readImportLines(m_module, path, read, askUtf8)) {
         case ImportStatus::Refused: dialogs().message(m_module.refusal, QStringLiteral("温馨提示！")); return;
         case ImportStatus::Unreadable:
             dialogs().message(QStringLiteral("无法读取文件：") + path, QStringLiteral("温馨提示！"));

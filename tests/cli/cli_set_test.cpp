@@ -2,6 +2,7 @@
 // caption, set as typing would, after any data file; names and values a
 // module refuses.
 #include "core/datafile.h"
+#include "core/textcodec.h"
 #include "support/clirun.h"
 #include "support/testmain.h"
 
@@ -87,6 +88,32 @@ private Q_SLOTS:
             QCOMPARE(r.code, 0);
             QVERIFY2(r.out == two.out, qPrintable(same));
         }
+    }
+
+    // A data file saved in UTF-8 by an editor is read as UTF-8, and the
+    // command says so.
+    void utf8DataFileIsReadAsUtf8()
+    {
+        QTemporaryDir dir;
+        const QString own = dir.filePath(QStringLiteral("own.clc"));
+        QCOMPARE(cli(QStringList{QStringLiteral("export"), QStringLiteral("switch3"), QStringLiteral("-o"), own}
+                     + sets({QStringLiteral("Text14(0)=春装新款")}))
+                     .code,
+                 0);
+        QFile in(own);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QString utf8 = dir.filePath(QStringLiteral("utf8.clc"));
+        QFile out(utf8);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(lanqi::decodeGb18030(in.readAll()).toUtf8());
+        out.close();
+        const Run fromOwn = cli({QStringLiteral("generate"), QStringLiteral("switch3"), own});
+        const Run fromUtf8 = cli({QStringLiteral("generate"), QStringLiteral("switch3"), utf8});
+        QCOMPARE(fromUtf8.code, 0);
+        QVERIFY(fromOwn.out.contains(QStringLiteral("春装新款")));
+        QCOMPARE(fromUtf8.out, fromOwn.out);
+        QVERIFY(fromOwn.err.isEmpty());
+        QVERIFY2(fromUtf8.err.contains(QStringLiteral("UTF-8 编码的，已按 UTF-8 读取")), qPrintable(fromUtf8.err));
     }
 
     void afterTheDataFile()

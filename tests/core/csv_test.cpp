@@ -28,6 +28,17 @@ TEST(TextFile, Utf8WithOrWithoutMarkElseGb18030)
         EXPECT_EQ(decodeTextFile(c.bytes), c.expected) << c.name;
 }
 
+TEST(TextFile, LooksUtf8OnlyWhereTheEncodingsDiffer)
+{
+    const QString chinese = QStringLiteral("春装新款\r\n");
+    EXPECT_TRUE(looksUtf8(chinese.toUtf8()));
+    EXPECT_TRUE(looksUtf8(QByteArray("\xEF\xBB\xBF") + "ascii"));
+    EXPECT_FALSE(looksUtf8(encodeGb18030(chinese)));
+    EXPECT_FALSE(looksUtf8("plain ascii\r\n"));           // reads the same either way
+    EXPECT_FALSE(looksUtf8(chinese.toUtf8().chopped(3))); // a character cut short
+    EXPECT_EQ(decodeUtf8(QByteArray("\xEF\xBB\xBF") + chinese.toUtf8()), chinese);
+}
+
 TEST(Csv, RecordsAsSpreadsheetProgramsWriteThem)
 {
     using Rows = QList<QStringList>;

@@ -2,6 +2,7 @@
 // pair and the page builder's import and export road.
 #include "core/colour.h"
 #include "core/datafile.h"
+#include "core/textcodec.h"
 #include "core/workfolder.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
@@ -10,6 +11,7 @@
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
 #include "framework/systembrowser.h"
+#include "support/files.h"
 #include "support/forms.h"
 #include "support/testmain.h"
 #include "support/testsupport.h"
@@ -287,6 +289,58 @@ private Q_SLOTS:
         page.runAction(4);
         QCOMPARE(page.values(), before);
         QVERIFY(dialogs.messages().isEmpty());
+    }
+
+    // A data file an editor saved in UTF-8 is offered to be read so; the
+    // program's own GB18030 files are read without a question.
+    void import_ofAUtf8FileAsksHowToReadIt_data()
+    {
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("UTF-8, read so") << QByteArray() << true;
+        QTest::newRow("UTF-8 with a byte-order mark, read so") << QByteArray("\xEF\xBB\xBF") << true;
+        QTest::newRow("UTF-8, read as GB18030") << QByteArray() << false;
+    }
+    void import_ofAUtf8FileAsksHowToReadIt()
+    {
+        QFETCH(QByteArray, mark);
+        QFETCH(bool, yes);
+        test::Sandbox sandbox;
+        test::ScriptedDialogs dialogs;
+        const Module &m = *findModule(QStringLiteral("switch3"));
+        ModulePage page(m);
+        page.setText(QStringLiteral("Text14(0)"), QStringLiteral("春装新款"));
+        const QString own = sandbox.path(QStringLiteral("own.clc"));
+        dialogs.files.push_back(own);
+        page.runAction(4); // export
+        const Values before = page.values();
+        const QString utf8 = sandbox.path(QStringLiteral("utf8.clc"));
+        QVERIFY(lanqi::test::writeBytes(utf8, mark + decodeGb18030(lanqi::test::readBytes(own)).toUtf8()));
+
+        page.setText(QStringLiteral("Text14(0)"), QStringLiteral("x"));
+        dialogs.files.push_back(own);
+        dialogs.clear();
+        page.runAction(3);
+        QCOMPARE(page.values(), before);
+        const auto questions = [&dialogs] {
+            QList<test::ScriptedDialogs::Shown> asked;
+            for (const auto &s : dialogs.shown)
+                if (s.kind == QStringLiteral("question"))
+                    asked << s;
+            return asked;
+        };
+        QVERIFY(questions().isEmpty());
+
+        page.setText(QStringLiteral("Text14(0)"), QStringLiteral("x"));
+        dialogs.files.push_back(utf8);
+        dialogs.answers.push_back(yes);
+        page.runAction(3);
+        QCOMPARE(questions().size(), 1);
+        QCOMPARE(questions().first().text, QStringLiteral("这个文件是 UTF-8 编码的，按 UTF-8 读取吗？"));
+        if (yes)
+            QCOMPARE(page.values(), before);
+        else
+            QVERIFY(page.text(QStringLiteral("Text14(0)")) != QStringLiteral("春装新款"));
     }
 
     void longValues_comeBackWholeOnExport()
