@@ -18,6 +18,12 @@ namespace lanqi {
 
 namespace {
 
+// The room a select page has at the window's size, and the largest picture
+// one of its thumbnails shows.
+constexpr int SelectPageWidth = 940;
+constexpr int SelectPageHeight = 560;
+constexpr int SelectThumbnailMaxWidth = 480;
+
 // The inner tab controls of the main tabs. The module tabs in them come from
 // the modules' placements; a control with a select page shows it first.
 struct InnerControl {
@@ -67,14 +73,14 @@ QString tabCaption(const Module &m) { return m.placement.tabCaption.isEmpty() ? 
 // The thumbnail of a select entry; a click opens the module like its button.
 class Thumbnail : public QLabel {
 public:
-    Thumbnail(const QString &caption, std::function<void()> onClick)
+    Thumbnail(const QString &caption, QSize size, std::function<void()> onClick)
         : m_onClick(std::move(onClick))
     {
-        QPixmap pix(160, 90);
+        QPixmap pix(size);
         pix.fill(QColor(0xF5, 0xEE, 0xE6));
         QPainter p(&pix);
         p.setPen(QColor(0x8F, 0x6E, 0x41));
-        p.drawRect(0, 0, 159, 89);
+        p.drawRect(0, 0, size.width() - 1, size.height() - 1);
         p.drawText(pix.rect(), Qt::AlignCenter, caption);
         p.end();
         setPixmap(pix);
@@ -198,23 +204,37 @@ QWidget *Catalogue::selectPage(const QString &innerName)
     std::sort(entries.begin(), entries.end(),
               [](const Module *a, const Module *b) { return a->placement.selectEntry < b->placement.selectEntry; });
 
+    // The thumbnails share the page: up to three in a row, each as large as
+    // the page allows at the window's size, a button below each.
+    const int count = int(entries.size());
+    const int columns = std::max(1, count <= 3 ? count : (count + 1) / 2);
+    const int rows = std::max(1, (count + columns - 1) / columns);
+    const int width = std::min(SelectThumbnailMaxWidth, (SelectPageWidth - (columns + 1) * 24) / columns);
+    const QSize size(width, std::min(width * 3 / 4, SelectPageHeight / rows - 60));
+
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
-    int column = 0;
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(8);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+    int slot = 0;
     for (const Module *m : entries) {
         const int i = m->placement.selectEntry;
-        auto *thumb = new Thumbnail(tabCaption(*m), [this, i] { openEntry(i); });
+        auto *thumb = new Thumbnail(tabCaption(*m), size, [this, i] { openEntry(i); });
         thumb->setObjectName(QStringLiteral("Image4(%1)").arg(i));
         showModuleThumbnail(thumb, m->id);
         auto *button = new QPushButton(tabCaption(*m));
         button->setObjectName(QStringLiteral("Command15(%1)").arg(i));
         connect(button, &QPushButton::clicked, this, [this, i] { openEntry(i); });
-        grid->addWidget(thumb, 0, column, Qt::AlignHCenter);
-        grid->addWidget(button, 1, column, Qt::AlignHCenter);
-        ++column;
+        const int row = 1 + 2 * (slot / columns);
+        const int column = 1 + slot % columns;
+        grid->addWidget(thumb, row, column, Qt::AlignHCenter | Qt::AlignBottom);
+        grid->addWidget(button, row + 1, column, Qt::AlignHCenter | Qt::AlignTop);
+        ++slot;
     }
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(column, 1);
+    grid->setRowStretch(1 + 2 * rows, 1);
+    grid->setColumnStretch(columns + 1, 1);
     return page;
 }
 

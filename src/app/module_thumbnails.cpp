@@ -113,7 +113,11 @@ protected:
         const QString key = keyFor(m_module.id, page);
         const QImage kept = PageThumbnails::cached(key);
         if (!kept.isNull()) {
-            m_label->setPixmap(QPixmap::fromImage(kept));
+            // A picture kept at another size (the page's layout changed since)
+            // is shown at the size the label asks for.
+            const QSize size = m_label->pixmap().size();
+            m_label->setPixmap(QPixmap::fromImage(
+                kept.size() == size ? kept : kept.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
             return false;
         }
         new Waiter(m_label, key, page);

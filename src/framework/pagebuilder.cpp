@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -35,6 +36,19 @@ namespace lanqi {
 namespace {
 
 QString noteText(const QStringList &paragraphs) { return paragraphs.join(QStringLiteral("\n\n")); }
+
+// Tabs with a narrower margin around their captions, so a tab control of many
+// tabs (the DIY page's sixteen) shows every tab at the window's size instead of
+// hiding some behind scroll arrows.
+class CompactTabs : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? std::min(value, 16) : value;
+    }
+};
+constexpr int ManyTabs = 8;
 
 QWidget *scrolled(QWidget *content)
 {
@@ -101,8 +115,10 @@ void ModulePage::build()
 
     QGridLayout *actionsGrid = m_module.actionsGroup >= 0 ? m_grids.value(m_module.actionsGroup) : nullptr;
     if (actionsGrid) {
-        // The code box and its buttons sit inside one of the module's frames.
-        m_code->setMinimumHeight(140);
+        // The code box and its buttons sit inside one of the module's frames;
+        // the box is kept low enough to leave its buttons in sight at the
+        // window's size.
+        m_code->setFixedHeight(72);
         if (!codeInFrame)
             actionsGrid->addWidget(m_code, actionsGrid->rowCount(), 0, 1, -1);
         actionsGrid->addLayout(row, actionsGrid->rowCount(), 0, 1, -1);
@@ -240,6 +256,11 @@ QWidget *ModulePage::buildGroups()
             }
             tabs->addTab(scrolled(page), group.caption);
         }
+        if (tabs->count() > ManyTabs) {
+            auto *compact = new CompactTabs;
+            compact->setParent(tabs->tabBar());
+            tabs->tabBar()->setStyle(compact);
+        }
         v->addWidget(tabs, 1);
     } else if (!pages.isEmpty()) {
         auto *frames = new QWidget;
@@ -293,6 +314,8 @@ QWidget *ModulePage::buildTabPreview()
     const TabPreview &tp = m_module.tabPreview;
     m_browser = viewerBrowser(tp.browser, this);
     m_browser->setMinimumHeight(160);
+    // The browser takes the room there is rather than asking for more.
+    m_browser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     // The browser, with the cover frame over it until the first generate.
     auto *place = new QWidget;

@@ -14,9 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWebEngineView>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
@@ -44,6 +46,51 @@ private Q_SLOTS:
     void initTestCase() { qApp->setQuitOnLastWindowClosed(false); }
     void init() { openWindow(); }
     void cleanup() { closeWindow(); }
+
+    // At the window's size every page shows its action buttons and every tab
+    // of its tab controls whole: nothing to scroll to, no tab behind arrows.
+    // (A long form scrolls; its buttons for the action do not.)
+    void everyPage_showsItsButtonsAndTabsWithoutScrolling()
+    {
+        auto *main = window->findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+        const auto actionButtons = [](QWidget *shown) {
+            auto *page = shown->findChild<ModulePage *>();
+            if (!page)
+                return shown->findChildren<QPushButton *>();
+            QList<QPushButton *> buttons;
+            for (const auto &b : page->module().buttons)
+                buttons << page->button(b.index);
+            for (auto *b : page->findChildren<QPushButton *>())
+                if (b->text() == QString::fromUtf16(ModulePage::RecoverButton)
+                    || b->text() == QString::fromUtf16(ModulePage::BatchButton))
+                    buttons << b;
+            return buttons;
+        };
+        const auto check = [&actionButtons](QWidget *page, const QString &where) {
+            QCoreApplication::processEvents();
+            for (auto *b : actionButtons(page))
+                if (b && b->isVisible())
+                    QVERIFY2(b->visibleRegion() == QRegion(b->rect()), qPrintable(where + u' ' + b->text()));
+            for (auto *bar : page->findChildren<QTabBar *>()) {
+                if (!bar->isVisible())
+                    continue;
+                for (int i = 0; i < bar->count(); ++i)
+                    QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(where + u' ' + bar->tabText(i)));
+                for (auto *arrow : bar->findChildren<QToolButton *>())
+                    QVERIFY2(!arrow->isVisible(), qPrintable(where));
+            }
+        };
+        for (int m = 0; m < main->count(); ++m) {
+            main->setCurrentIndex(m);
+            auto *inner = qobject_cast<QTabWidget *>(main->currentWidget());
+            for (int i = 0; i < (inner ? inner->count() : 1); ++i) {
+                if (inner)
+                    inner->setCurrentIndex(i);
+                check(main->currentWidget(), main->tabText(m) + u'/' + (inner ? inner->tabText(i) : QString()));
+                closePreviewWindows();
+            }
+        }
+    }
 
     void startUp_showsCatalogueVersionAndScratchPages()
     {
