@@ -7,6 +7,7 @@
 #include "app/home/newspanel.h"
 #include "app/home/updatewindow.h"
 #include "app/home/uploadpage.h"
+#include "core/savefile.h"
 #include "framework/dialogs.h"
 #include "framework/previewwindow.h"
 #include "framework/shell.h"
@@ -196,7 +197,8 @@ void HomePage::openFixedTool(int index)
     const FixedTool *tool = fixedTool(index);
     QString localPage;
     if (!tool->page && !writeUploadFiles(&localPage)) {
-        dialogs().message(QStringLiteral("无法写入工作文件夹，上传页面没有打开。"), QStringLiteral("温馨提示！"));
+        dialogs().message(saveFailureMessage(QStringLiteral("无法写入工作文件夹，上传页面没有打开。"), lastSaveError()),
+                          QStringLiteral("温馨提示！"));
         return;
     }
     closePreviewWindows();

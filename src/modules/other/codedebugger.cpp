@@ -1,6 +1,7 @@
 #include "modules/other/codedebugger.h"
 
 #include "core/colour.h"
+#include "core/savefile.h"
 #include "core/textcodec.h"
 #include "engine/engine.h"
 #include "framework/codebox.h"
@@ -176,7 +177,8 @@ void CodeDebugger::preview()
     if (shell() && shell()->workBox())
         shell()->workBox()->setPlainText(page);
     if (!showPreview(page, PreviewWindowKind::Form3)) {
-        dialogs().message(QStringLiteral("无法写入预览文件：") + previewFilePath(), QStringLiteral("温馨提示！"));
+        dialogs().message(saveFailureMessage(QStringLiteral("无法写入预览文件：") + previewFilePath(), lastSaveError()),
+                          QStringLiteral("温馨提示！"));
         return;
     }
     // The main window comes back in front; the preview lies behind it.
