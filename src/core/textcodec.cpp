@@ -154,17 +154,28 @@ bool looksUtf8(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return true;
-    bool beyondAscii = false;
-    for (const char c : bytes)
-        if (uchar(c) >= 0x80) {
-            beyondAscii = true;
-            break;
-        }
-    if (!beyondAscii)
-        return false;
+    const QString text = QString::fromUtf8(bytes);
     // Every byte that is not part of a whole, well-formed UTF-8 character comes
     // back as U+FFFD, which encodes differently from what was there.
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
+    if (text.toUtf8() != bytes)
+        return false;
+    // Short GBK texts can be well-formed UTF-8 by chance ("值" is D6 B5, which
+    // UTF-8 reads as a Hebrew vowel point): a text counts as UTF-8 only when
+    // what it reads as is text a seller writes (Latin letters with their
+    // accents, and everything from general punctuation on: CJK, full-width
+    // forms, emoji), never the scripts in between or private characters.
+    bool beyondAscii = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            continue;
+        beyondAscii = true;
+        const bool latin = u >= 0xA0 && u <= 0x24F;
+        const bool laterBlocks = u >= 0x2000 && !(u >= 0xE000 && u <= 0xF8FF);
+        if (!latin && !laterBlocks)
+            return false;
+    }
+    return beyondAscii;
 }
 
 QString decodeUtf8(const QByteArray &bytes)

@@ -35,8 +35,9 @@ std::optional<QString> decodeCharset(const QByteArray &bytes, const QString &cha
 QString decodeTextFile(const QByteArray &bytes);
 
 // A file an editor saved in UTF-8 rather than in the program's own encoding:
-// it starts with UTF-8's byte-order mark, or it is valid UTF-8 and holds text
-// beyond ASCII (plain ASCII reads the same either way).
+// it starts with UTF-8's byte-order mark, or it is valid UTF-8, holds text
+// beyond ASCII (plain ASCII reads the same either way) and reads as text a
+// seller writes (short GBK texts can be well-formed UTF-8 by chance).
 bool looksUtf8(const QByteArray &bytes);
 // UTF-8 text without its byte-order mark.
 QString decodeUtf8(const QByteArray &bytes);

@@ -34,6 +34,9 @@ TEST(TextFile, LooksUtf8OnlyWhereTheEncodingsDiffer)
     EXPECT_TRUE(looksUtf8(chinese.toUtf8()));
     EXPECT_TRUE(looksUtf8(QByteArray("\xEF\xBB\xBF") + "ascii"));
     EXPECT_FALSE(looksUtf8(encodeGb18030(chinese)));
+    // GBK that happens to be well-formed UTF-8 but reads as no text a seller writes.
+    EXPECT_FALSE(looksUtf8(encodeGb18030(QStringLiteral("值1\r\n"))));
+    EXPECT_TRUE(looksUtf8(QStringLiteral("café ✓ 😀\r\n").toUtf8()));
     EXPECT_FALSE(looksUtf8("plain ascii\r\n"));           // reads the same either way
     EXPECT_FALSE(looksUtf8(chinese.toUtf8().chopped(3))); // a character cut short
     EXPECT_EQ(decodeUtf8(QByteArray("\xEF\xBB\xBF") + chinese.toUtf8()), chinese);
