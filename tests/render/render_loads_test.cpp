@@ -101,9 +101,10 @@ void RenderLoadsTest::failedMainNavigationIsAFailure_data()
     auto goAtOnce = [](const QString &url) {
         return kBare + block(752, 200, "#ff0000") + QStringLiteral("<script>location.href = '%1';</script>").arg(url);
     };
-    // Leaves when it is already complete and being taken.
+    // Leaves when it is already complete and being taken: tall enough that
+    // taking it lasts well past the moment it leaves.
     auto goLater = [](const QString &url) {
-        return kBare + block(752, 9000, "#ff0000")
+        return kBare + block(752, 30000, "#ff0000")
                + QStringLiteral(
                      "<script>onload = function () { setTimeout(function () { location.href = '%1'; }, 300); };"
                      "</script>")
