@@ -32,7 +32,14 @@ DraftRead DraftKeeper::readStored()
     return read;
 }
 
-void DraftKeeper::changed() { m_pause.start(); }
+void DraftKeeper::changed()
+{
+    if (!m_pause.isActive())
+        m_waiting.start();
+    // Each change puts the write off until typing pauses, but not for ever.
+    if (m_waiting.elapsed() < MaxWaitMs)
+        m_pause.start();
+}
 
 void DraftKeeper::flush()
 {

@@ -5,6 +5,7 @@
 // draft of a page not built this run stays as it was.
 #include "core/draftfile.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QObject>
 #include <QTimer>
@@ -20,6 +21,8 @@ public:
                 QObject *parent = nullptr);
 
     static constexpr int PauseMs = 1500;
+    // Typing that never pauses is written this long after its first change.
+    static constexpr int MaxWaitMs = 10000;
 
     // The draft an earlier run kept; one that cannot be read is set aside.
     DraftRead readStored();
@@ -40,6 +43,7 @@ private:
     QString m_version;
     std::function<QStringList()> m_entries;
     QTimer m_pause;
+    QElapsedTimer m_waiting; // since the first change not yet written
     QStringList m_written;
     bool m_known = false; // m_written holds what the file holds
 };
