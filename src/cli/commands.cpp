@@ -11,6 +11,7 @@
 #include "core/datafile.h"
 #include "core/settings.h"
 #include "core/workfolder.h"
+#include "engine/draft.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 
@@ -29,6 +30,7 @@ struct Parsed {
     QString package;
     QStringList sets; // --set FIELD=VALUE, in order
     bool parts = false;
+    bool draft = false; // start from the draft the program kept
     QString error;
 };
 
@@ -55,6 +57,8 @@ Parsed parse(const QStringList &args)
             p.sets << assignment;
         } else if (a == QLatin1String("--parts"))
             p.parts = true;
+        else if (a == QLatin1String("--draft"))
+            p.draft = true;
         else if (a == QLatin1String("--settings")) {
             QString file;
             takeValue(file);
@@ -78,6 +82,23 @@ const Module *moduleArg(const Parsed &p, int &code)
     return knownModule(p.positional.at(1), code);
 }
 
+// The form as the program's draft of the module left it.
+int applyKeptDraft(FormModel &form)
+{
+    const Module &m = form.module();
+    const DraftRead read = readDraft(m.id, draftVersion(m));
+    switch (read.status) {
+    case DraftStatus::Ok: break;
+    case DraftStatus::Missing: return fail(2, QStringLiteral("没有“%1”的草稿：%2").arg(m.caption, draftPath(m.id)));
+    case DraftStatus::OtherVersion:
+        return fail(2, QStringLiteral("草稿来自其他版本的程序，不能读取：%1").arg(draftPath(m.id)));
+    case DraftStatus::Damaged: return fail(2, QStringLiteral("草稿已损坏：%1").arg(draftPath(m.id)));
+    }
+    if (!applyDraft(form, read.draft))
+        return fail(1, QStringLiteral("草稿中有字段被模块拒绝：%1").arg(draftPath(m.id)));
+    return 0;
+}
+
 } // namespace
 
 QString helpText()
@@ -95,6 +116,8 @@ QString helpText()
         "  preview ID [FILE] [-o OUT]       输出预览页面（-o：按程序写预览文件的方式写入 OUT）\n"
         "      --package PKG                diy 模块的 generate、preview 必须指定模块包 PKG（如“模块选择”载入）\n"
         "  export ID -o FILE                按“导出”的方式写出模块的默认值\n"
+        "  generate、preview、export 加 --draft：从程序为该模块保存的草稿开始（工作文件夹的 drafts 文件夹），\n"
+        "      如 export desc1 --draft -o 描述一.clc 把未导出的填写存成数据文件\n"
         "  generate、preview、export 可带 --set FIELD=VALUE（可重复）：在数据文件之后逐个设置字段。\n"
         "      FIELD 为控件名（如 Text18(74)）或去掉冒号的标签（如 宽）；没有标签的字段也可用它所在框的标题\n"
         "      （如 速度）。选项字段可写选项的文字（如 方向=上(U)）。值按键入的方式设置，字段自己的整理规则\n"
@@ -188,10 +211,14 @@ int run(int argc, char *argv[], const QStringList &args)
         return 0;
     }
     FormModel form(*m);
+    if (p.draft)
+        if (int rc = applyKeptDraft(form))
+            return rc;
     if (command == QLatin1String("export")) {
         if (p.output.isEmpty())
             return fail(2, QStringLiteral("export 需要 -o FILE。"));
-        // The start values and --set only: a data file needs no template.
+        // The start values (or the draft) and --set only: a data file needs
+        // no template.
         QString error;
         if (int rc = setFields(form, p.sets, &error))
             return fail(rc, error);

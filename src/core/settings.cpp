@@ -31,7 +31,7 @@ QString readIni(const QString &path, const SettingKey &key)
 // The file is made empty and private first when it is not there yet: the
 // settings writer replaces a file keeping its permissions, and would
 // otherwise create it readable by everyone.
-void writeIni(const QString &path, const SettingKey &key, const QString &value)
+void makePrivate(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -39,6 +39,11 @@ void writeIni(const QString &path, const SettingKey &key, const QString &value)
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             f.close();
     }
+}
+
+void writeIni(const QString &path, const SettingKey &key, const QString &value)
+{
+    makePrivate(path);
     QSettings s(path, QSettings::IniFormat);
     s.setValue(key.key(), value);
 }
@@ -53,5 +58,17 @@ QString State::file() { return QFileInfo(Settings::file()).absolutePath() + QStr
 QString State::text(const SettingKey &key) { return readIni(file(), key); }
 
 void State::setText(const SettingKey &key, const QString &value) { writeIni(file(), key, value); }
+
+QStringList State::list(const QString &key)
+{
+    return QSettings(file(), QSettings::IniFormat).value(key).toStringList();
+}
+
+void State::setList(const QString &key, const QStringList &value)
+{
+    makePrivate(file());
+    QSettings s(file(), QSettings::IniFormat);
+    s.setValue(key, value);
+}
 
 } // namespace lanqi

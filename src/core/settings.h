@@ -4,6 +4,7 @@
 // own default, so each part of the program declares its keys where it uses
 // them and no central table grows with every feature.
 #include <QString>
+#include <QStringList>
 
 namespace lanqi {
 
@@ -36,6 +37,10 @@ public:
     static QString file();
     static QString text(const SettingKey &key); // the key's default when unset
     static void setText(const SettingKey &key, const QString &value);
+    // A list of texts under a key of the program's own making (one per
+    // module, say); empty when unset.
+    static QStringList list(const QString &key);
+    static void setList(const QString &key, const QStringList &value);
 };
 
 namespace keys {

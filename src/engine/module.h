@@ -273,6 +273,9 @@ struct Module {
     QStringList lines;         // data-file line order (box names); empty: no data file
     QStringList clearOnImport; // emptied before an accepted file is read in
     QString refusal;           // import refused
+    // Hidden boxes a draft of the page keeps besides the data file and the
+    // boxes the user fills (the package chosen last).
+    QStringList draftExtras;
 
     QString generatedMessage = QStringLiteral("成功生成网页代码");
     QString copiedMessage = QStringLiteral("成功复制网页代码");

@@ -7,6 +7,7 @@
 #include "core/savefile.h"
 #include "core/workfolder.h"
 #include "engine/engine.h"
+#include "engine/formhistory.h"
 #include "engine/recover.h"
 #include "framework/batchdialog.h"
 #include "framework/busywork.h"
@@ -45,10 +46,16 @@ ModulePage::ModulePage(const Module &module, QWidget *parent)
     build();
     if (m_hooks && m_hooks->setup)
         m_hooks->setup(*this);
+    setUpKeeping();
 }
 
-// The binder goes first: the widgets it watches may still signal while they go.
-ModulePage::~ModulePage() { delete m_binder; }
+// A pending draft is written while the form is still there; the binder goes
+// next: the widgets it watches may still signal while they go.
+ModulePage::~ModulePage()
+{
+    flushDraft();
+    delete m_binder;
+}
 
 QString ModulePage::text(const QString &name) const
 {
@@ -299,17 +306,28 @@ void ModulePage::exportData()
         return;
     if (shell())
         shell()->setExportPath(path);
-    if (!writeDataFile(path, exportLines(m_module, current)))
+    if (!writeDataFile(path, exportLines(m_module, current))) {
         dialogs().message(cannotWriteMessage(path, lastSaveError()), QStringLiteral("温馨提示！"));
+        return;
+    }
+    addRecentFile(path);
 }
 
 void ModulePage::importData()
 {
+    QString path;
     {
         MainWindowLock lock;
-        const QString path = openDataFile(QStringLiteral("打开文件"));
-        if (path.isEmpty())
-            return;
+        path = openDataFile(QStringLiteral("打开文件"));
+    }
+    if (!path.isEmpty())
+        importFrom(path);
+}
+
+void ModulePage::importFrom(const QString &path)
+{
+    {
+        MainWindowLock lock;
         if (shell())
             shell()->setImportPath(path);
         QStringList read;
@@ -322,7 +340,11 @@ void ModulePage::importData()
             return;
         case ImportStatus::Ok: break;
         }
+        // One whole change, to be undone as one.
+        m_history->settle();
         importLines(*m_model, read);
+        m_history->settle();
+        addRecentFile(path);
     }
     if (m_module.previewAfterImport)
         preview();
@@ -361,7 +383,9 @@ void ModulePage::recoverFromCode()
             // The boxes were set on a copy of the form as typing would set
             // them, in the order the recovery gives (a colour's decimal box
             // before its #RRGGBB box); the page takes the outcome whole.
+            m_history->settle();
             m_model->setState(r.state);
+            m_history->settle();
             for (const Notice &n : r.notices)
                 dialogs().message(n.text, n.title);
             if (m_module.previewAfterImport)

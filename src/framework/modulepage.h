@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QButtonGroup;
 class QGridLayout;
@@ -23,7 +24,13 @@ class QWebEngineView;
 namespace lanqi {
 
 class BatchDialog;
+class DraftKeeper;
+struct DraftRead;
+class DraftNote;
+class FormHistory;
 class PageBinder;
+class PageUndo;
+class RecentFilesBox;
 class Swatch;
 struct PageHooks;
 
@@ -64,12 +71,26 @@ public:
     void generate();
     void copy(const Button *button = nullptr);
     void importData();
+    // "导入" of a file already chosen (from "最近的数据文件").
+    void importFrom(const QString &path);
     void exportData();
     // "从代码恢复": the form read back from code the module generated.
     void recoverFromCode();
     // "批量生成": opens the batch dialog over the page (window-modal) and
     // returns it; it goes when closed.
     BatchDialog *openBatch();
+
+    // Form-wide undo (Ctrl+Z, Ctrl+Y): whole changes of the form, beside each
+    // box's own undo. False when there is no step.
+    FormHistory &history() { return *m_history; }
+    bool undoChange();
+    bool redoChange();
+    // The line about a draft of an earlier run, and the drop-down of recent
+    // data files (null on a page without a data file).
+    DraftNote *draftNote() const { return m_draftNote; }
+    RecentFilesBox *recentFiles() const { return m_recent; }
+    // Writes a pending draft at once (also done on quit).
+    void flushDraft();
 
     // The buttons every module with a data file gets, beside its own.
     static constexpr const char16_t *RecoverButton = u"从代码恢复";
@@ -94,6 +115,12 @@ private:
     void addHidden(const QString &name, bool multiLine, const QString &text = {});
     QWidget *buildTabPreview();
     void addControl(const QString &name, QWidget *control);
+
+    // Drafts and form-wide undo (pagekeeping.cpp).
+    void setUpKeeping();
+    void restoreDraft(const DraftRead &stored);
+    void undoRestore();
+    void addRecentFile(const QString &path);
 
     // Actions (modulepage.cpp).
     void showOutcomeError(const Outcome &o);
@@ -125,6 +152,12 @@ private:
     // set it; an edit past the page drops the entry and the box reads as shown.
     QHash<QString, QString> m_exact;
     bool m_settingExact = false;
+    FormHistory *m_history = nullptr;
+    PageUndo *m_undoKeys = nullptr;
+    DraftKeeper *m_draft = nullptr;
+    DraftNote *m_draftNote = nullptr;
+    RecentFilesBox *m_recent = nullptr;
+    std::optional<FormState> m_beforeDraft; // the start values a restored draft replaced
     QPointer<QPushButton> m_busy;
     QString m_busyCaption;
 };

@@ -58,6 +58,7 @@ void PageBinder::edit(const QString &box, const QString &text)
 {
     if (m_showing)
         return;
+    Q_EMIT aboutToEdit(box);
     m_model.setText(box, text);
     // The model may keep the text it held (a clean-up that gives it back):
     // the box then shows that again.

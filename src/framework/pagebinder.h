@@ -57,7 +57,9 @@ public:
     QWidget *boxWidget(const QString &box) const { return m_boxes.value(box); }
 
 Q_SIGNALS:
-    // The user changed a box (the model has reacted).
+    // The user is about to change a box, and has changed it (the model has
+    // reacted).
+    void aboutToEdit(const QString &box);
     void edited(const QString &box);
 
 private:

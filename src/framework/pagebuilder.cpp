@@ -8,6 +8,7 @@
 #include "framework/modulepage.h"
 #include "framework/pagebinder.h"
 #include "framework/previewwindow.h"
+#include "framework/recentbox.h"
 #include "framework/renderservice.h"
 
 #include <QButtonGroup>
@@ -92,10 +93,17 @@ void ModulePage::build()
         addControl(button->objectName(), button);
         if (b.action == Action::Render)
             renderService().addButton(button);
-        if (b.inRow)
-            row->addWidget(button);
         const bool firstImport
             = b.inRow && b.action == Action::Import && !m_controls.contains(QString::fromUtf16(RecoverButton));
+        // "最近的数据文件" just before "导入", "从代码恢复" just after it.
+        if (withDataFile && firstImport) {
+            m_recent = new RecentFilesBox(
+                m_module.id, [this](const QString &path) { importFrom(path); }, this);
+            addControl(m_recent->objectName(), m_recent);
+            row->addWidget(m_recent);
+        }
+        if (b.inRow)
+            row->addWidget(button);
         if (withDataFile && firstImport)
             row->addWidget(dataFileButton(RecoverButton, [](ModulePage &page) { page.recoverFromCode(); }));
     }

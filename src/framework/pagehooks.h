@@ -14,6 +14,9 @@ class ModulePage;
 struct PageHooks {
     // Runs once after the page is built and bound to its form.
     std::function<void(ModulePage &)> setup;
+    // Runs after the page took back a draft of an earlier run (the DIY page
+    // loads the package the draft names).
+    std::function<void(ModulePage &)> restored;
     // The action of each Custom button, by its index in the button array.
     QHash<int, std::function<void(ModulePage &)>> buttons;
 };

@@ -3,9 +3,12 @@
 #include "core/datafile.h"
 #include "core/savefile.h"
 #include "core/textcodec.h"
+#include "core/workfolder.h"
+#include "engine/draft.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "support/clirun.h"
+#include "support/files.h"
 #include "support/fullfs.h"
 #include "support/testmain.h"
 
@@ -113,6 +116,39 @@ private Q_SLOTS:
         const Run r = cli(args);
         QCOMPARE(r.code, code);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    }
+
+    // --draft starts from the draft the program kept: "导出" of a form that
+    // was never exported. A draft that is missing or of another layout stops.
+    void draft_isExportedAsADataFile()
+    {
+        QTemporaryDir dir;
+        const QString work = dir.filePath(QStringLiteral("work"));
+        const lanqi::Module &m = *lanqi::findModule(QStringLiteral("switch3"));
+        auto run = [&](const QString &out) {
+            return cli({QStringLiteral("export"), m.id, QStringLiteral("--draft"), QStringLiteral("--work-dir"), work,
+                        QStringLiteral("-o"), out});
+        };
+        const QString missing = dir.filePath(QStringLiteral("none.clc"));
+        QCOMPARE(run(missing).code, 2);
+        QVERIFY(!QFile::exists(missing));
+
+        lanqi::FormModel form(m);
+        form.setText(QStringLiteral("Text14(0)"), QStringLiteral("http://example.com/草稿.jpg"));
+        lanqi::WorkFolder::setOverride(work);
+        QVERIFY(lanqi::writeDraft(lanqi::makeDraft(form)));
+        lanqi::WorkFolder::setOverride(QString());
+        const QString out = dir.filePath(QStringLiteral("draft.clc"));
+        const Run r = run(out);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(lanqi::readDataFile(out).value(), lanqi::exportLines(m, form.values()));
+
+        lanqi::DraftFile other = lanqi::makeDraft(form);
+        other.version = QStringLiteral("0-00000000");
+        QVERIFY(lanqi::test::writeBytes(work + QStringLiteral("/drafts/switch3.draft"), lanqi::draftFileBytes(other)));
+        const Run refused = run(out);
+        QCOMPARE(refused.code, 2);
+        QVERIFY2(refused.err.contains(QStringLiteral("其他版本")), qPrintable(refused.err));
     }
 
     void refusedFile_printsTheRefusalAndExits1()

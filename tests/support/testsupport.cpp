@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/draftfile.h"
 #include "core/settings.h"
 #include "core/workfolder.h"
 #include "framework/shell.h"
@@ -116,6 +117,10 @@ Sandbox::Sandbox()
     Settings::setFile(m_dir.filePath(QStringLiteral("lanqi.ini")));
     Settings::setText(keys::AssetHost, QStringLiteral("http://127.0.0.1:9"));
     Settings::setText(keys::NewsPage, QStringLiteral("http://127.0.0.1:9/news.htm"));
+    // Every page starts from its start values: a draft one page of a test
+    // leaves behind would be read by the next page of the module. The tests
+    // of drafts turn them on.
+    Settings::setText(keys::Drafts, QStringLiteral("false"));
     PageThumbnails::setFolder(m_dir.filePath(QStringLiteral("thumbnails")));
     blockOutsideRequests();
 }

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "framework/codebox.h"
 #include "framework/dialogs.h"
+#include "framework/draftkeeper.h"
 #include "framework/pages.h"
 #include "framework/previewwindow.h"
 #include "framework/shell.h"
@@ -85,7 +86,11 @@ CodeDebugger::CodeDebugger(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("page_debugger"));
-    auto *layout = new QHBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    m_note = new DraftNote(this);
+    outer->addWidget(m_note);
+    auto *layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
 
     m_code = new CodeBox(this);
     m_code->setPlainText(usageNote());
@@ -146,6 +151,48 @@ CodeDebugger::CodeDebugger(QWidget *parent)
     side->addWidget(buttons[5], row++, 1);
     side->setRowStretch(row, 1);
     side->setColumnMinimumWidth(0, 150);
+    keepDraft();
+}
+
+CodeDebugger::~CodeDebugger() { flushDraft(); }
+
+void CodeDebugger::keepDraft()
+{
+    connect(m_note, &DraftNote::undoRestore, this, &CodeDebugger::undoRestore);
+    // Only the program window's debugger keeps a draft.
+    if (!shell() || !draftsEnabled())
+        return;
+    m_draft = new DraftKeeper(
+        QStringLiteral("debugger"), QStringLiteral("1"), [this] { return QStringList{codeText()}; }, this);
+    connect(m_draft, &DraftKeeper::writeFailed, m_note, &DraftNote::showWriteFailed);
+    const DraftRead stored = m_draft->readStored();
+    if (stored.status == DraftStatus::Ok && stored.draft.entries.size() == 1) {
+        const QString start = codeText();
+        const QString text = stored.draft.entries.constFirst();
+        if (text != start && m_code->setCode(text)) {
+            m_beforeDraft = start;
+            m_note->showRestored();
+        }
+    } else if (stored.status != DraftStatus::Missing) {
+        m_note->showUnread(stored.status == DraftStatus::Ok ? DraftStatus::Damaged : stored.status);
+    }
+    connect(m_code, &QPlainTextEdit::textChanged, m_draft, &DraftKeeper::changed);
+}
+
+void CodeDebugger::undoRestore()
+{
+    if (!m_beforeDraft)
+        return;
+    // One step of the box's own undo: Ctrl+Z brings the draft back.
+    m_code->selectAll();
+    m_code->insertCode(*m_beforeDraft);
+    m_beforeDraft.reset();
+}
+
+void CodeDebugger::flushDraft()
+{
+    if (m_draft)
+        m_draft->flush();
 }
 
 QString CodeDebugger::codeText() const

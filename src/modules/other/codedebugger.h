@@ -4,6 +4,7 @@
 // previews it inside the same shop page the generators use.
 #include <QColor>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -12,11 +13,14 @@ class QPushButton;
 namespace lanqi {
 
 class CodeBox;
+class DraftKeeper;
+class DraftNote;
 
 class CodeDebugger : public QWidget {
     Q_OBJECT
 public:
     explicit CodeDebugger(QWidget *parent = nullptr);
+    ~CodeDebugger() override;
 
     // Larger files are refused: decoration code is a few kilobytes, and a
     // file this size is something else that would only stall the editor.
@@ -42,8 +46,14 @@ public:
     int findPosition() const { return m_findPos; } // 1-based
     QString codeText() const;
     QColor sampleColour() const { return m_sampleColour; }
+    // The line about the text an earlier run left in the code box.
+    DraftNote *draftNote() const { return m_note; }
+    void flushDraft();
 
 private:
+    // The code box's text is kept as a draft and read back at the next start.
+    void keepDraft();
+    void undoRestore();
     void showSample(const QString &query);
     // Says that code with a line too long for the code box was not put in.
     void refuseLongLine(const QString &what, const QString &outcome);
@@ -56,6 +66,9 @@ private:
     QLabel *m_sample;
     QColor m_sampleColour;
     int m_findPos = 1; // where the next search starts, kept between searches
+    DraftNote *m_note;
+    DraftKeeper *m_draft = nullptr;
+    std::optional<QString> m_beforeDraft;
 };
 
 } // namespace lanqi

@@ -172,6 +172,8 @@ Module makeDiy()
     }
     // The package chosen last (or "你取消了打开") and the scratch file it went to.
     m.fields << hiddenField(QStringLiteral("Text22"), QString()) << hiddenField(QStringLiteral("Text23"), QString());
+    // A draft of the page names the package, which is loaded again with it.
+    m.draftExtras << QStringLiteral("Text22");
     m.rules = headerRules();
 
     // Pictures, links, titles, prices, sold counts, colours, materials.
@@ -212,7 +214,10 @@ QString headerBox(int line)
 
 QString templateBox() { return QStringLiteral("RichTextBox8(1)"); }
 
-PageHooks diyHooks() { return {.buttons = {{LoadButton, choosePackage}, {DownloadButton, openDownloadPage}}}; }
+PageHooks diyHooks()
+{
+    return {.restored = reloadPackage, .buttons = {{LoadButton, choosePackage}, {DownloadButton, openDownloadPage}}};
+}
 
 LANQI_REGISTER_MODULE("diy", makeDiy);
 LANQI_REGISTER_PAGE_HOOKS("diy", diyHooks);

@@ -22,5 +22,8 @@ QString templateBox();
 // "模块选择": asks for a package file and loads it on a worker thread, the
 // button disabled until it is in; then the page shows the package's module.
 void choosePackage(ModulePage &page);
+// Loads again the package a draft of the page names, if it is still there,
+// without previewing it or telling anything.
+void reloadPackage(ModulePage &page);
 
 } // namespace lanqi::diy

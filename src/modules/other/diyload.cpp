@@ -8,6 +8,7 @@
 #include "framework/modulepage.h"
 #include "framework/shell.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
@@ -24,9 +25,12 @@ constexpr int LoadButton = 5;
 // the worker instead of leaving it to write into a result that is gone.
 class PackageLoad : public QObject {
 public:
-    PackageLoad(ModulePage &page, const QString &path)
+    // quiet: a load the user did not ask for just now (a draft's package):
+    // no preview and no message.
+    PackageLoad(ModulePage &page, const QString &path, bool quiet = false)
         : QObject(&page)
         , m_page(page)
+        , m_quiet(quiet)
     {
         const Secrets secrets = Secrets::fromSettings();
         m_thread = QThread::create([this, path, secrets] { m_result = loadPackageFile(path, secrets); });
@@ -49,6 +53,7 @@ private:
     void show(const Package &package);
 
     ModulePage &m_page;
+    bool m_quiet;
     QThread *m_thread = nullptr;
     ReadResult m_result;
 };
@@ -59,6 +64,8 @@ void PackageLoad::finish()
     if (m_result.status == ReadStatus::Ok || m_result.status == ReadStatus::NotPackage)
         m_page.setText(QStringLiteral("Text23"), scratchPath());
     if (!m_result.ok()) {
+        if (m_quiet)
+            return;
         // The module loaded before stays as it was.
         const Notice notice = refusalNotice(m_result.status);
         dialogs().message(notice.text, notice.title);
@@ -77,6 +84,8 @@ void PackageLoad::show(const Package &package)
     applyPackageTexts(m_page.model(), package.header, package.templateText);
     m_page.button(PreviewButton)->setEnabled(true);
     m_page.button(GenerateButton)->setEnabled(true);
+    if (m_quiet)
+        return;
 
     m_page.preview();
     if (shell() && shell()->mainWindow()) {
@@ -86,6 +95,13 @@ void PackageLoad::show(const Package &package)
 }
 
 } // namespace
+
+void reloadPackage(ModulePage &page)
+{
+    const QString path = page.text(QStringLiteral("Text22"));
+    if (QFileInfo(path).isFile())
+        new PackageLoad(page, path, true);
+}
 
 void choosePackage(ModulePage &page)
 {
