@@ -1,0 +1,42 @@
+#pragma once
+// Live preview: a preview that is showing follows the form while the user
+// types. Once typing pauses the page is made again, exactly as "预览效果" makes
+// it, and loaded into the browser that shows it, at the same scroll position;
+// nothing is asked, told or focused on the way. The page (ModulePage) decides
+// when; this unit holds the switch and the loading.
+#include "core/settings.h"
+
+#include <QObject>
+#include <functional>
+
+class QCheckBox;
+class QWebEngineView;
+
+namespace lanqi {
+
+namespace keys {
+// "实时预览": "true" (default) lets a showing preview follow typing; "false"
+// leaves it to "预览效果".
+inline constexpr SettingKey LivePreview{"preview/live", u"true"};
+} // namespace keys
+
+bool livePreviewOn();
+void setLivePreviewOn(bool on);
+
+// How long typing must pause before the preview follows it.
+inline constexpr int LivePreviewPauseMs = 300;
+
+// The switch "实时预览" for a page: a check box that shows the setting, stores
+// it when clicked and follows it when another page's switch changes it.
+QCheckBox *livePreviewSwitch(QWidget *parent);
+
+// Loads a page written to a local file into a browser that already shows a
+// page, keeping its scroll position: the file it shows is reloaded (the
+// browser puts the position back as the page grows), another file is loaded
+// and scrolled there by script. `done` runs once, in `context`, when the page
+// is in (true) or did not load (false); a later call replaces an earlier one
+// that has not finished, whose `done` then never runs.
+void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *context,
+                       const std::function<void(bool)> &done);
+
+} // namespace lanqi
