@@ -7,13 +7,15 @@
 #include "engine/engine.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "render/shop_runtime.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace lanqi {
@@ -66,34 +68,73 @@ QCheckBox *livePreviewSwitch(QWidget *parent)
     return box;
 }
 
-void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *context,
-                       const std::function<void(bool)> &done)
+namespace {
+
+// The watch over one browser's live refresh in flight; a newer one ends it,
+// so only the newest page counts. finish() runs `done` once, later, in the
+// context, unless the watch has ended before.
+struct Watch {
+    QPointer<QObject> watcher;
+    std::function<void(bool)> finish;
+};
+
+Watch startWatch(QWebEngineView *view, QObject *context, const std::function<void(bool)> &done)
 {
-    // A load still on its way is forgotten: only the newest page counts.
     delete view->findChild<QObject *>(QString::fromLatin1(WatcherName), Qt::FindDirectChildrenOnly);
     auto *watcher = new QObject(view);
     watcher->setObjectName(QString::fromLatin1(WatcherName));
     QObject::connect(context, &QObject::destroyed, watcher, &QObject::deleteLater);
-
-    const QUrl url = QUrl::fromLocalFile(file);
-    auto finish = [watcher, context, done](bool ok) {
-        watcher->setObjectName(QString());
-        watcher->deleteLater();
+    QPointer<QObject> guard(watcher);
+    auto finish = [guard, context, done](bool ok) {
+        if (!guard)
+            return;
+        guard->setObjectName(QString());
+        guard->deleteLater();
         QMetaObject::invokeMethod(
             context, [done, ok] { done(ok); }, Qt::QueuedConnection);
     };
-    const auto world = QWebEngineScript::ApplicationWorld;
+    return {guard, finish};
+}
+
+QString scrollBack(int x, int y)
+{
+    return QStringLiteral("if (window.scrollX !== %1 || window.scrollY !== %2) window.scrollTo(%1, %2);").arg(x).arg(y);
+}
+
+// Asks every few milliseconds whether the written page has loaded all it
+// asked for; then puts the scroll position back once more and finishes.
+void whenComplete(QWebEngineView *view, const Watch &watch, int x, int y, int triesLeft)
+{
     view->page()->runJavaScript(
-        QStringLiteral("[window.scrollX, window.scrollY]"), world,
-        [view, url, watcher = QPointer<QObject>(watcher), finish, world](const QVariant &where) {
-            if (!watcher)
+        QStringLiteral("document.readyState"), [view, watch, x, y, triesLeft](const QVariant &state) {
+            if (!watch.watcher)
+                return;
+            if (state.toString() == QLatin1String("complete") || triesLeft <= 0) {
+                view->page()->runJavaScript(scrollBack(x, y), [watch](const QVariant &) { watch.finish(true); });
+                return;
+            }
+            QTimer::singleShot(4, watch.watcher,
+                               [view, watch, x, y, triesLeft] { whenComplete(view, watch, x, y, triesLeft - 1); });
+        });
+}
+
+} // namespace
+
+void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *context,
+                       const std::function<void(bool)> &done)
+{
+    const Watch watch = startWatch(view, context, done);
+    const QUrl url = QUrl::fromLocalFile(file);
+    view->page()->runJavaScript(
+        QStringLiteral("[window.scrollX, window.scrollY]"), [view, url, watch](const QVariant &where) {
+            if (!watch.watcher)
                 return;
             const QVariantList xy = where.toList();
             const int x = xy.value(0).toInt();
             const int y = xy.value(1).toInt();
             auto started = std::make_shared<bool>(false);
-            QObject::connect(view->page(), &QWebEnginePage::loadingChanged, watcher,
-                             [view, x, y, started, finish, world](const QWebEngineLoadingInfo &info) {
+            QObject::connect(view->page(), &QWebEnginePage::loadingChanged, watch.watcher,
+                             [view, x, y, started, watch](const QWebEngineLoadingInfo &info) {
                                  if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
                                      *started = true;
                                      return;
@@ -102,23 +143,50 @@ void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *conte
                                  if (!*started || info.errorCode() == kReplaced)
                                      return;
                                  if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus) {
-                                     finish(false);
+                                     watch.finish(false);
                                      return;
                                  }
-                                 // A reload has put the position back already; a page
-                                 // that has grown only now is scrolled here.
-                                 view->page()->runJavaScript(
-                                     QStringLiteral("if (window.scrollX !== %1 || window.scrollY !== %2) "
-                                                    "window.scrollTo(%1, %2);")
-                                         .arg(x)
-                                         .arg(y),
-                                     world, [finish](const QVariant &) { finish(true); });
+                                 view->page()->runJavaScript(scrollBack(x, y),
+                                                             [watch](const QVariant &) { watch.finish(true); });
                              });
-            if (view->url() == url)
-                view->triggerPageAction(QWebEnginePage::Reload);
-            else
-                view->load(url);
+            // A plain load, not a reload: a reload asks again for every file the
+            // page uses, which the browser holds already.
+            view->load(url);
         });
+}
+
+void swapKeepingScroll(QWebEngineView *view, const QString &page, QObject *context,
+                       const std::function<void(bool)> &done)
+{
+    const Watch watch = startWatch(view, context, done);
+    // In the page's own world: its timers and the shop runtime's state belong
+    // to the document they served and go with it; the runtime starts again
+    // with the new document. The position is put back as soon as the page
+    // has grown to it, while it loads and once it has loaded.
+    const QString script = QStringLiteral(
+        "(function (page) {"
+        "  var x = window.scrollX, y = window.scrollY;"
+        "  var last = setTimeout(function () {}, 0);"
+        "  for (var i = 1; i <= last; ++i) { clearTimeout(i); clearInterval(i); }"
+        "  delete window.LanqiShop;"
+        "  document.open(); document.write(page); document.close();"
+        "  var back = function () { if (window.scrollX !== x || window.scrollY !== y) window.scrollTo(x, y); };"
+        "  back();"
+        "  document.addEventListener('DOMContentLoaded', back);"
+        "  window.addEventListener('load', back);"
+        "  return [x, y];"
+        "})(%1)");
+    const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{page}).toJson(QJsonDocument::Compact));
+    view->page()->runJavaScript(script.arg(literal.mid(1).chopped(1)), [view, watch](const QVariant &where) {
+        if (!watch.watcher)
+            return;
+        const QVariantList xy = where.toList();
+        if (xy.size() != 2) {
+            watch.finish(false);
+            return;
+        }
+        whenComplete(view, watch, xy.at(0).toInt(), xy.at(1).toInt(), 2500);
+    });
 }
 
 QWebEngineView *ModulePage::showingPreview() const
@@ -147,19 +215,31 @@ void ModulePage::refreshLivePreview()
     const Outcome page = previewPage(m_module, values());
     if (!page.ok())
         return;
+    const QString html = declaredPage(page.text);
+    const auto shown = [this](bool ok) {
+        if (ok)
+            Q_EMIT livePreviewShown();
+    };
+    // The browser shows a page of this preview: the new one is written over
+    // it, which is quicker than loading it and shows no blank page between.
+    // The shop's own scripts (remote assets) are not ours to start twice.
+    const bool ours = view->url().isLocalFile() && !view->page()->isLoading();
+    if (ours && Settings::text(keys::PreviewAssets) != QLatin1String("remote")) {
+        swapKeepingScroll(view, html, this, shown);
+        return;
+    }
     const bool onTab = view == m_browser;
     const QString path
         = onTab && !m_module.tabPreview.file.isEmpty() ? WorkFolder::file(m_module.tabPreview.file) : previewFilePath();
-    if (!writeTextFile(path, declaredPage(page.text)))
+    if (!writeTextFile(path, html))
         return;
     const bool scratch = m_module.previewArmsTimer;
-    loadKeepingScroll(view, path, this, [this, path, scratch](bool ok) {
+    loadKeepingScroll(view, path, this, [path, scratch, shown](bool ok) {
         // The scratch page goes once the browser has read it, as the clean-up
         // would take it a little later.
         if (scratch)
             QFile::remove(path);
-        if (ok)
-            Q_EMIT livePreviewShown();
+        shown(ok);
     });
 }
 

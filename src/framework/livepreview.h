@@ -30,13 +30,16 @@ inline constexpr int LivePreviewPauseMs = 300;
 // it when clicked and follows it when another page's switch changes it.
 QCheckBox *livePreviewSwitch(QWidget *parent);
 
-// Loads a page written to a local file into a browser that already shows a
-// page, keeping its scroll position: the file it shows is reloaded (the
-// browser puts the position back as the page grows), another file is loaded
-// and scrolled there by script. `done` runs once, in `context`, when the page
-// is in (true) or did not load (false); a later call replaces an earlier one
-// that has not finished, whose `done` then never runs.
+// Shows a new page in a browser that already shows a page, keeping its scroll
+// position. loadKeepingScroll loads a page written to a local file and
+// scrolls it back by script once loaded; swapKeepingScroll writes the page
+// over the document shown (its scripts run again, its timers stop) and puts
+// the position back as the page grows. `done` runs once, in `context`, when
+// the page is in (true) or did not load (false); a later call for the same
+// browser replaces one that has not finished, whose `done` then never runs.
 void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *context,
+                       const std::function<void(bool)> &done);
+void swapKeepingScroll(QWebEngineView *view, const QString &page, QObject *context,
                        const std::function<void(bool)> &done);
 
 } // namespace lanqi

@@ -61,7 +61,8 @@ private Q_SLOTS:
         QVERIFY(title && title->isVisible());
         title->setFocus();
         QTRY_VERIFY(title->hasFocus());
-        QSignalSpy loads(view, &QWebEngineView::loadStarted);
+        // A timer of the page shown, as its slides have.
+        test::evaluate(view, QStringLiteral("window.ticks = 0; setInterval(function () { ++window.ticks; }, 5);"));
         QSignalSpy shown(page, &ModulePage::livePreviewShown);
         dialogs->clear();
 
@@ -69,25 +70,29 @@ private Q_SLOTS:
         QObject scope; // the watches below end with the test
         QElapsedTimer sinceLastKey;
         connect(title, &QLineEdit::textChanged, &scope, [&] { sinceLastKey.start(); });
-        qint64 startedAfter = -1;
-        connect(view, &QWebEngineView::loadStarted, &scope, [&] {
-            if (startedAfter < 0)
-                startedAfter = sinceLastKey.elapsed();
-        });
+        qint64 shownAfter = -1;
+        connect(page, &ModulePage::livePreviewShown, &scope, [&] { shownAfter = sinceLastKey.elapsed(); });
         QTest::keyClicks(title, QStringLiteral("Qz7"), Qt::NoModifier, 80);
         QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, 20000);
-        QVERIFY2(startedAfter >= LivePreviewPauseMs - 20, qPrintable(QString::number(startedAfter)));
+        QVERIFY2(shownAfter >= LivePreviewPauseMs - 20, qPrintable(QString::number(shownAfter)));
         QTest::qWait(2 * LivePreviewPauseMs);
-        QCOMPARE(loads.size(), 1);
         QCOMPARE(shown.size(), 1);
 
-        QVERIFY(pageHas(view, title->text()));
         QVERIFY(title->text().endsWith(QStringLiteral("Qz7")));
+        QVERIFY(pageHas(view, title->text()));
         QCOMPARE(test::evaluate(view, QStringLiteral("window.scrollY")).toInt(), 150);
         QVERIFY(title->hasFocus());
         QVERIFY(dialogs->shown.isEmpty());
-        // The scratch page goes once the browser has it, as after a click.
-        QVERIFY(!QFile::exists(sandbox->workFile(QStringLiteral("yl.htm"))));
+        // The new page runs as a loaded one: its slides start, once, and the
+        // old page's timers went with it.
+        QVERIFY(test::evaluate(view, QStringLiteral("var w = document.getElementsByClassName('J_TWidget');"
+                                                    "w.length > 0 && window.LanqiShop.widgets.length === w.length"
+                                                    " && Array.prototype.every.call(w, function (e) {"
+                                                    " return !!e.lanqiWidget; })"))
+                    .toBool());
+        const int ticks = test::evaluate(view, QStringLiteral("window.ticks")).toInt();
+        QTest::qWait(100);
+        QCOMPARE(test::evaluate(view, QStringLiteral("window.ticks")).toInt(), ticks);
     }
 
     void switchOff_leavesThePreviewToTheButton()
@@ -104,10 +109,11 @@ private Q_SLOTS:
         QVERIFY(!desc1 || !desc1->findChild<QCheckBox *>(QStringLiteral("实时预览"))->isChecked());
 
         auto *title = page->findChild<QLineEdit *>(boxFor(page->module(), QStringLiteral("[标题一]")));
-        QSignalSpy loads(view, &QWebEngineView::loadStarted);
+        QSignalSpy shown(page, &ModulePage::livePreviewShown);
         QTest::keyClicks(title, QStringLiteral("off"));
         QTest::qWait(3 * LivePreviewPauseMs);
-        QCOMPARE(loads.size(), 0);
+        QCOMPARE(shown.size(), 0);
+        QVERIFY(!pageHas(view, title->text()));
         page->button(0)->click();
         QVERIFY(test::waitForLoad(view));
         QVERIFY(pageHas(view, title->text()));
@@ -121,15 +127,16 @@ private Q_SLOTS:
         QWebEngineView *view = loadedPreviewWindow(PreviewWindowKind::Form3)->browser();
         QVERIFY(test::waitForLoad(view));
         auto *picture = page->findChild<QLineEdit *>(QStringLiteral("图片2"));
-        QSignalSpy loads(view, &QWebEngineView::loadStarted);
         QSignalSpy shown(page, &ModulePage::livePreviewShown);
         dialogs->clear();
 
+        const QString before = picture->text();
         picture->selectAll();
         QTest::keyClick(picture, Qt::Key_Delete);
         QCOMPARE(picture->text(), QString());
         QTest::qWait(3 * LivePreviewPauseMs);
-        QCOMPARE(loads.size(), 0);
+        QCOMPARE(shown.size(), 0);
+        QVERIFY(pageHas(view, before));
         QVERIFY(dialogs->shown.isEmpty());
 
         QTest::keyClicks(picture, QStringLiteral("http://127.0.0.1:9/b.jpg"));
@@ -167,11 +174,12 @@ private Q_SLOTS:
         QVERIFY(test::waitForLoad(form3));
         showPreview(QStringLiteral("<p>other</p>"), PreviewWindowKind::Form3);
         QVERIFY(test::waitForLoad(form3));
-        QSignalSpy loads(form3, &QWebEngineView::loadStarted);
+        QSignalSpy top9Shown(top9, &ModulePage::livePreviewShown);
         QTest::keyClicks(top9->findChild<QLineEdit *>(boxFor(top9->module(), QStringLiteral("[标题一]"))),
                          QStringLiteral("y"));
         QTest::qWait(3 * LivePreviewPauseMs);
-        QCOMPARE(loads.size(), 0);
+        QCOMPARE(top9Shown.size(), 0);
+        QVERIFY(pageHas(form3, QStringLiteral("other")));
     }
 
 private:
