@@ -2,19 +2,21 @@
 // window (headless), beside the click on "预览效果" in the same run:
 //
 // - click: from the click to the preview window's page having loaded;
-// - live: from the end of the typing pause (300 ms after a key) to the page
-//   loaded again at its scroll position ("loaded") and to the first frame
-//   painted after it ("painted": a frame requested once the page is in has
-//   been drawn);
-// - swap: the same pause-to-painted for the other way tried, replacing the
-//   document by script (document.open/write/close) instead of reloading it.
+// - live: from the end of the typing pause (300 ms after a key) to the new
+//   page in at its scroll position ("loaded") and to the first frame painted
+//   after it ("painted": a frame asked for once the page is in has been
+//   drawn), the program's way (the page written over the one shown) and the
+//   other way tried (the preview file loaded again, then scrolled back).
 //
 // Then, apart from the timed runs, the browser is grabbed every few
-// milliseconds through more live refreshes and each grab is checked for a
-// blank (one-colour) picture or a page back at the top: what flicker would be.
+// milliseconds through five more refreshes each way, and its scroll position
+// read: a blank (one-colour) grab, a picture shown between the old page and
+// the new one, or a reading off the position is what flicker would be.
+// LIVE_BENCH_FRAMES=DIR keeps every grab there as a PNG.
 //
 //   live_preview_bench [RUNS]
 #include "app/mainwindow.h"
+#include "core/datafile.h"
 #include "engine/engine.h"
 #include "framework/livepreview.h"
 #include "framework/modulepage.h"
@@ -22,10 +24,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QWebEngineScript>
 
@@ -37,7 +38,7 @@ using namespace lanqi::bench;
 
 namespace {
 
-constexpr int ScrolledTo = 300;
+constexpr int ScrolledTo = 150;
 
 // Waits until the condition holds or the time is up; false then.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
@@ -95,111 +96,122 @@ void typeKey(QWidget *box, QChar key)
     }
 }
 
-struct Live {
-    QList<double> loaded, painted, swapped;
-};
-
-Live timeLive(ModulePage *page, QWidget *box, QWebEngineView *view, int runs)
-{
-    Live live;
-    evaluate(view, QStringLiteral("window.scrollTo(0, %1)").arg(ScrolledTo));
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        qint64 shownAt = -1;
-        const auto c
-            = QObject::connect(page, &ModulePage::livePreviewShown, view, [&] { shownAt = clock.nsecsElapsed(); });
-        clock.start();
-        typeKey(box, QChar(u'a' + i % 26));
-        const bool shown = waitUntil([&] { return shownAt >= 0; });
-        QObject::disconnect(c);
-        if (!shown)
-            return {};
-        const qint64 painted = paintedAt(view, clock, i);
-        const double pauseNs = LivePreviewPauseMs * 1e6;
-        live.loaded << (shownAt - pauseNs) / 1e6;
-        live.painted << (painted - pauseNs) / 1e6;
-        const int y = evaluate(view, QStringLiteral("window.scrollY")).toInt();
-        if (y != ScrolledTo)
-            std::printf("  run %d: scrolled to %d, not %d\n", i + 1, y, ScrolledTo);
-        pause(200);
-    }
-    // The other way: the same page written over the document by script.
-    setLivePreviewOn(false);
-    for (int i = 0; i < runs; ++i) {
-        typeKey(box, QChar(u'a' + i % 26));
-        pause(LivePreviewPauseMs);
-        QElapsedTimer clock;
-        clock.start();
-        const QString html = declaredPage(previewPage(page->module(), page->values()).text);
-        bool written = false;
-        view->page()->runJavaScript(
-            QStringLiteral("(function (html, x, y) { document.open(); document.write(html); document.close();"
-                           " window.scrollTo(x, y); })(%1, window.scrollX, window.scrollY);")
-                .arg(QString::fromUtf8(QJsonDocument(QJsonArray{html}).toJson(QJsonDocument::Compact))
-                         .mid(1)
-                         .chopped(1)),
-            QWebEngineScript::ApplicationWorld, [&](const QVariant &) { written = true; });
-        waitUntil([&] { return written; });
-        live.swapped << double(paintedAt(view, clock, 1000 + i)) / 1e6;
-        pause(200);
-    }
-    setLivePreviewOn(true);
-    return live;
-}
-
+// A picture of one colour, scroll bars aside: the page shows nothing.
 bool blank(const QImage &image)
 {
+    const int bar = 17;
     const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
+    for (int y = 0; y < image.height() - bar; y += 5)
+        for (int x = 0; x < image.width() - bar; x += 5)
             if (image.pixel(x, y) != first)
                 return false;
     return true;
 }
 
-// Grabs through live refreshes: how many grabs were blank, and how many
-// refreshes ended off their scroll position.
-QPair<int, int> watchFlicker(ModulePage *page, QWidget *box, QWebEngineView *view, int runs, int *grabs)
+// The two ways a refresh can show the new page: the program's (the page's own
+// refresh after typing pauses: the page written over the one shown), and
+// loading the page written to the preview file, as a click does.
+enum class Way { WriteOver, Load };
+
+struct Watched {
+    int grabs = 0, blanks = 0, between = 0, scrollSamples = 0, offScroll = 0;
+};
+
+// One refresh after a key typed into the box: milliseconds from the end of
+// the pause to the page in (.first) and to the first frame painted after it
+// (.second); negative when it never came. With `watched`, the browser is
+// grabbed every few milliseconds meanwhile, and its scroll position read.
+QPair<double, double> refresh(Way way, ModulePage *page, QWidget *box, QWebEngineView *view, int round,
+                              Watched *watched = nullptr)
 {
-    int blanks = 0, moved = 0;
-    *grabs = 0;
-    evaluate(view, QStringLiteral("window.scrollTo(0, %1)").arg(ScrolledTo));
-    for (int i = 0; i < runs; ++i) {
-        bool shown = false;
-        const auto c = QObject::connect(page, &ModulePage::livePreviewShown, view, [&] { shown = true; });
-        typeKey(box, QChar(u'z'));
-        pause(LivePreviewPauseMs - 20);
-        QElapsedTimer clock;
+    QElapsedTimer clock;
+    qint64 shownAt = -1;
+    QObject scope;
+    const double pauseMs = way == Way::WriteOver ? LivePreviewPauseMs : 0;
+    if (way == Way::WriteOver) {
+        QObject::connect(page, &ModulePage::livePreviewShown, &scope, [&] { shownAt = clock.nsecsElapsed(); });
         clock.start();
-        while (!shown || clock.elapsed() < 400) {
-            const QImage image = view->grab().toImage();
-            ++*grabs;
-            blanks += blank(image);
+        typeKey(box, QChar(u'a' + round % 26));
+        if (watched)
+            pause(LivePreviewPauseMs - 20);
+    } else {
+        setLivePreviewOn(false);
+        typeKey(box, QChar(u'a' + round % 26));
+        setLivePreviewOn(true);
+        pause(LivePreviewPauseMs);
+        clock.start();
+        const QString path = previewFilePath();
+        writeTextFile(path, declaredPage(previewPage(page->module(), page->values()).text));
+        loadKeepingScroll(view, path, &scope, [&](bool) { shownAt = clock.nsecsElapsed(); });
+    }
+    if (watched) {
+        QList<size_t> pictures; // what the window showed, each change once
+        QElapsedTimer after;
+        while (shownAt < 0 || after.elapsed() < 300) {
+            if (shownAt >= 0 && !after.isValid())
+                after.start();
+            ++watched->grabs;
+            // What the window shows, as its backing store holds it.
+            const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+            const QImage img = view->screen()
+                                   ->grabWindow(view->window()->winId(), at.x(), at.y(), view->width(), view->height())
+                                   .toImage();
+            if (const QString dir = qEnvironmentVariable("LIVE_BENCH_FRAMES"); !dir.isEmpty())
+                img.save(QStringLiteral("%1/%2-%3-%4-%5.png")
+                             .arg(dir, page->module().id,
+                                  way == Way::WriteOver ? QStringLiteral("over") : QStringLiteral("load"))
+                             .arg(round)
+                             .arg(watched->grabs, 3, 10, QChar(u'0')));
+            const QByteArray bytes(reinterpret_cast<const char *>(img.constBits()), img.sizeInBytes());
+            const size_t picture = qHash(bytes);
+            if (pictures.isEmpty() || pictures.last() != picture)
+                pictures << picture;
+            watched->blanks += blank(img);
+            view->page()->runJavaScript(QStringLiteral("window.scrollY"), [watched](const QVariant &y) {
+                ++watched->scrollSamples;
+                watched->offScroll += y.toInt() != ScrolledTo;
+            });
             pause(8);
             if (clock.elapsed() > 30000)
-                break;
+                return {-1, -1};
         }
-        QObject::disconnect(c);
-        moved += evaluate(view, QStringLiteral("window.scrollY")).toInt() != ScrolledTo;
+        // Pictures shown between the old page and the new one.
+        QList<size_t> between = pictures.mid(1, pictures.size() - 2);
+        between.removeAll(pictures.first());
+        between.removeAll(pictures.last());
+        watched->between += int(between.size());
+        return {0, 0};
     }
-    return {blanks, moved};
+    if (!waitUntil([&] { return shownAt >= 0; }))
+        return {-1, -1};
+    const qint64 painted = paintedAt(view, clock, round);
+    const int y = evaluate(view, QStringLiteral("window.scrollY")).toInt();
+    if (y != ScrolledTo)
+        std::printf("  refresh %d: scrolled to %d, not %d\n", round, y, ScrolledTo);
+    return {shownAt / 1e6 - pauseMs, painted / 1e6 - pauseMs};
 }
 
-void report(const char *name, const QList<double> &clicks, const Live &live, int runs)
+struct Timed {
+    QList<double> loaded, painted;
+};
+
+bool timeWay(Way way, ModulePage *page, QWidget *box, QWebEngineView *view, int runs, int firstRound, Timed &timed)
 {
-    const Figures click = figures(clicks.mid(1));
-    const Figures loaded = figures(live.loaded);
-    const Figures painted = figures(live.painted);
-    const Figures swapped = figures(live.swapped);
-    std::printf("%s, %d runs each:\n", name, runs);
-    std::printf("  click to page loaded:       first %.0f ms, then median %.0f ms (min %.0f, max %.0f)\n",
-                clicks.first(), click.median, click.min, click.max);
-    std::printf("  live, pause to page loaded: median %.0f ms (min %.0f, max %.0f)\n", loaded.median, loaded.min,
-                loaded.max);
-    std::printf("  live, pause to painted:     median %.0f ms (min %.0f, max %.0f)\n", painted.median, painted.min,
-                painted.max);
-    std::printf("  swap by script, to painted: median %.0f ms (min %.0f, max %.0f)\n", swapped.median, swapped.min,
-                swapped.max);
+    for (int i = 0; i < runs; ++i) {
+        const auto [loaded, painted] = refresh(way, page, box, view, firstRound + i);
+        if (loaded < 0)
+            return false;
+        timed.loaded << loaded;
+        timed.painted << painted;
+        pause(200);
+    }
+    return true;
+}
+
+void line(const char *what, const QList<double> &times)
+{
+    const Figures f = figures(times);
+    std::printf("  %-34s median %4.0f ms (min %.0f, max %.0f)\n", what, f.median, f.min, f.max);
 }
 
 } // namespace
@@ -248,17 +260,42 @@ int main(int argc, char *argv[])
             clicks << ms;
             pause(300);
         }
-        QWebEngineView *view = loadedPreviewWindow(PreviewWindowKind::Form3)->browser();
-        const Live live = timeLive(page, box, view, runs);
-        if (live.painted.isEmpty()) {
-            std::fprintf(stderr, "%s: the live preview never came\n", c.name);
+        PreviewWindow *form3 = loadedPreviewWindow(PreviewWindowKind::Form3);
+        QWebEngineView *view = form3->browser();
+        // A window lower than the page, so that it scrolls.
+        form3->showNormal();
+        form3->resize(800, 300);
+        waitUntil([&] { return evaluate(view, QStringLiteral("window.innerHeight")).toInt() <= 300; });
+        evaluate(view, QStringLiteral("window.scrollTo(0, %1)").arg(ScrolledTo));
+        const QStringList sizes
+            = evaluate(view, QStringLiteral("[window.innerHeight, document.documentElement.scrollHeight].join(' ')"))
+                  .toString()
+                  .split(u' ');
+        std::printf("%s: window %d px high, page %s px, scrolled to %d\n", c.name, view->height(),
+                    qPrintable(sizes.value(1)), ScrolledTo);
+        Timed writeOver, load;
+        if (!timeWay(Way::WriteOver, page, box, view, runs, 0, writeOver)
+            || !timeWay(Way::Load, page, box, view, runs, 100, load)) {
+            std::fprintf(stderr, "%s: a live refresh never came\n", c.name);
             return 1;
         }
-        report(c.name, clicks, live, runs);
-        int grabs = 0;
-        const auto [blanks, moved] = watchFlicker(page, box, view, 5, &grabs);
-        std::printf("  flicker watch, 5 refreshes: %d grabs, %d blank, %d refreshes off their scroll position\n", grabs,
-                    blanks, moved);
+        const Figures click = figures(clicks.mid(1));
+        std::printf("%s, %d runs each:\n", c.name, runs);
+        std::printf("  click to page loaded: first %.0f ms, then median %.0f ms (min %.0f, max %.0f)\n", clicks.first(),
+                    click.median, click.min, click.max);
+        line("live (written over), to loaded:", writeOver.loaded);
+        line("live (written over), to painted:", writeOver.painted);
+        line("live (loaded again), to loaded:", load.loaded);
+        line("live (loaded again), to painted:", load.painted);
+        for (const Way way : {Way::WriteOver, Way::Load}) {
+            Watched watched;
+            for (int i = 0; i < 5; ++i)
+                refresh(way, page, box, view, 200 + i, &watched);
+            std::printf("  watch, 5 refreshes %s: %d grabs, %d blank, %d pictures between old and new page; "
+                        "%d scroll readings, %d off the position\n",
+                        way == Way::WriteOver ? "written over" : "loaded again", watched.grabs, watched.blanks,
+                        watched.between, watched.scrollSamples, watched.offScroll);
+        }
     }
     closePreviewWindows();
     return 0;

@@ -101,21 +101,23 @@ QString scrollBack(int x, int y)
     return QStringLiteral("if (window.scrollX !== %1 || window.scrollY !== %2) window.scrollTo(%1, %2);").arg(x).arg(y);
 }
 
-// Asks every few milliseconds whether the written page has loaded all it
-// asked for; then puts the scroll position back once more and finishes.
-void whenComplete(QWebEngineView *view, const Watch &watch, int x, int y, int triesLeft)
+// Asks every few milliseconds whether the written page has been drawn, for
+// at most about ten seconds.
+void whenDrawn(QWebEngineView *view, const Watch &watch, int round, int triesLeft)
 {
-    view->page()->runJavaScript(
-        QStringLiteral("document.readyState"), [view, watch, x, y, triesLeft](const QVariant &state) {
-            if (!watch.watcher)
-                return;
-            if (state.toString() == QLatin1String("complete") || triesLeft <= 0) {
-                view->page()->runJavaScript(scrollBack(x, y), [watch](const QVariant &) { watch.finish(true); });
-                return;
-            }
-            QTimer::singleShot(4, watch.watcher,
-                               [view, watch, x, y, triesLeft] { whenComplete(view, watch, x, y, triesLeft - 1); });
-        });
+    view->page()->runJavaScript(QStringLiteral("window.lanqiLiveDrawn === %1").arg(round),
+                                [view, watch, round, triesLeft](const QVariant &drawn) {
+                                    if (!watch.watcher)
+                                        return;
+                                    if (drawn.toBool() || triesLeft <= 0) {
+                                        view->setUpdatesEnabled(true);
+                                        watch.finish(drawn.toBool());
+                                        return;
+                                    }
+                                    QTimer::singleShot(4, watch.watcher, [view, watch, round, triesLeft] {
+                                        whenDrawn(view, watch, round, triesLeft - 1);
+                                    });
+                                });
 }
 
 } // namespace
@@ -158,35 +160,53 @@ void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *conte
 void swapKeepingScroll(QWebEngineView *view, const QString &page, QObject *context,
                        const std::function<void(bool)> &done)
 {
+    static int rounds = 0;
+    const int round = ++rounds;
     const Watch watch = startWatch(view, context, done);
+    // The browser keeps showing the old page until the new one has loaded and
+    // been drawn (or a while has passed): between the two the document is
+    // empty for a frame or two.
+    view->setUpdatesEnabled(false);
+    QObject::connect(watch.watcher, &QObject::destroyed, view, [view] { view->setUpdatesEnabled(true); });
+    QTimer::singleShot(LiveFreezeMs, watch.watcher, [view] { view->setUpdatesEnabled(true); });
     // In the page's own world: its timers and the shop runtime's state belong
-    // to the document they served and go with it; the runtime starts again
-    // with the new document. The position is put back as soon as the page
-    // has grown to it, while it loads and once it has loaded.
+    // to the document they served and go with it (timers are numbered in
+    // order, so each refresh ends those made since the one before); the
+    // runtime starts again with the new document. The position is put back as soon as the page
+    // has grown to it, and once more when it has loaded; then two frames are
+    // asked for, and the drawing of the second marked: by then the first, the
+    // whole new page, has reached the browser.
     const QString script = QStringLiteral(
-        "(function (page) {"
+        "(function (page, round) {"
         "  var x = window.scrollX, y = window.scrollY;"
         "  var last = setTimeout(function () {}, 0);"
-        "  for (var i = 1; i <= last; ++i) { clearTimeout(i); clearInterval(i); }"
+        "  for (var i = (window.lanqiLiveCleared || 0) + 1; i <= last; ++i) { clearTimeout(i); clearInterval(i); }"
+        "  window.lanqiLiveCleared = last;"
         "  delete window.LanqiShop;"
         "  document.open(); document.write(page); document.close();"
         "  var back = function () { if (window.scrollX !== x || window.scrollY !== y) window.scrollTo(x, y); };"
+        "  var loaded = function () {"
+        "    back();"
+        "    requestAnimationFrame(function () { requestAnimationFrame(function () {"
+        "      setTimeout(function () { window.lanqiLiveDrawn = round; }, 0); }); });"
+        "  };"
         "  back();"
         "  document.addEventListener('DOMContentLoaded', back);"
-        "  window.addEventListener('load', back);"
-        "  return [x, y];"
-        "})(%1)");
+        "  if (document.readyState === 'complete') loaded(); else window.addEventListener('load', loaded);"
+        "  return true;"
+        "})(%1, %2)");
     const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{page}).toJson(QJsonDocument::Compact));
-    view->page()->runJavaScript(script.arg(literal.mid(1).chopped(1)), [view, watch](const QVariant &where) {
-        if (!watch.watcher)
-            return;
-        const QVariantList xy = where.toList();
-        if (xy.size() != 2) {
-            watch.finish(false);
-            return;
-        }
-        whenComplete(view, watch, xy.at(0).toInt(), xy.at(1).toInt(), 2500);
-    });
+    view->page()->runJavaScript(script.arg(literal.mid(1).chopped(1)).arg(round),
+                                [view, watch, round](const QVariant &written) {
+                                    if (!watch.watcher)
+                                        return;
+                                    if (!written.toBool()) {
+                                        view->setUpdatesEnabled(true);
+                                        watch.finish(false);
+                                        return;
+                                    }
+                                    whenDrawn(view, watch, round, 2500);
+                                });
 }
 
 QWebEngineView *ModulePage::showingPreview() const

@@ -25,6 +25,9 @@ void setLivePreviewOn(bool on);
 
 // How long typing must pause before the preview follows it.
 inline constexpr int LivePreviewPauseMs = 300;
+// The longest a browser keeps showing the old page while the new one is
+// written over it and loads.
+inline constexpr int LiveFreezeMs = 1000;
 
 // The switch "实时预览" for a page: a check box that shows the setting, stores
 // it when clicked and follows it when another page's switch changes it.
@@ -33,8 +36,9 @@ QCheckBox *livePreviewSwitch(QWidget *parent);
 // Shows a new page in a browser that already shows a page, keeping its scroll
 // position. loadKeepingScroll loads a page written to a local file and
 // scrolls it back by script once loaded; swapKeepingScroll writes the page
-// over the document shown (its scripts run again, its timers stop) and puts
-// the position back as the page grows. `done` runs once, in `context`, when
+// over the document shown (its scripts run again, its timers stop), puts the
+// position back as the page grows and keeps the old page on screen until the
+// new one is drawn. `done` runs once, in `context`, when
 // the page is in (true) or did not load (false); a later call for the same
 // browser replaces one that has not finished, whose `done` then never runs.
 void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *context,
