@@ -80,14 +80,16 @@ struct Watch {
 
 Watch startWatch(QWebEngineView *view, QObject *context, const std::function<void(bool)> &done)
 {
-    delete view->findChild<QObject *>(QString::fromLatin1(WatcherName), Qt::FindDirectChildrenOnly);
+    endLiveRefresh(view);
     auto *watcher = new QObject(view);
     watcher->setObjectName(QString::fromLatin1(WatcherName));
-    QObject::connect(context, &QObject::destroyed, watcher, &QObject::deleteLater);
+    // The page that asked goes: so does its watch, at once.
+    QObject::connect(context, &QObject::destroyed, watcher, [view] { endLiveRefresh(view); });
     QPointer<QObject> guard(watcher);
-    auto finish = [guard, context, done](bool ok) {
+    auto finish = [view, guard, context, done](bool ok) {
         if (!guard)
             return;
+        view->setUpdatesEnabled(true);
         guard->setObjectName(QString());
         guard->deleteLater();
         QMetaObject::invokeMethod(
@@ -110,7 +112,6 @@ void whenDrawn(QWebEngineView *view, const Watch &watch, int round, int triesLef
                                     if (!watch.watcher)
                                         return;
                                     if (drawn.toBool() || triesLeft <= 0) {
-                                        view->setUpdatesEnabled(true);
                                         watch.finish(drawn.toBool());
                                         return;
                                     }
@@ -121,6 +122,14 @@ void whenDrawn(QWebEngineView *view, const Watch &watch, int round, int triesLef
 }
 
 } // namespace
+
+void endLiveRefresh(QWebEngineView *view)
+{
+    if (QObject *watcher = view->findChild<QObject *>(QString::fromLatin1(WatcherName), Qt::FindDirectChildrenOnly)) {
+        view->setUpdatesEnabled(true);
+        delete watcher;
+    }
+}
 
 void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *context,
                        const std::function<void(bool)> &done)
@@ -167,7 +176,6 @@ void swapKeepingScroll(QWebEngineView *view, const QString &page, QObject *conte
     // been drawn (or a while has passed): between the two the document is
     // empty for a frame or two.
     view->setUpdatesEnabled(false);
-    QObject::connect(watch.watcher, &QObject::destroyed, view, [view] { view->setUpdatesEnabled(true); });
     QTimer::singleShot(LiveFreezeMs, watch.watcher, [view] { view->setUpdatesEnabled(true); });
     // In the page's own world: its timers and the shop runtime's state belong
     // to the document they served and go with it (timers are numbered in
@@ -201,7 +209,6 @@ void swapKeepingScroll(QWebEngineView *view, const QString &page, QObject *conte
                                     if (!watch.watcher)
                                         return;
                                     if (!written.toBool()) {
-                                        view->setUpdatesEnabled(true);
                                         watch.finish(false);
                                         return;
                                     }

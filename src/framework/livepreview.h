@@ -45,5 +45,8 @@ void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *conte
                        const std::function<void(bool)> &done);
 void swapKeepingScroll(QWebEngineView *view, const QString &page, QObject *context,
                        const std::function<void(bool)> &done);
+// Forgets a live refresh of the browser still on its way (its `done` never
+// runs) and lets the browser show what it has.
+void endLiveRefresh(QWebEngineView *view);
 
 } // namespace lanqi

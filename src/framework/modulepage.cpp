@@ -190,9 +190,13 @@ bool ModulePage::showOnTab(const QString &page, bool fromGenerate)
 
 void ModulePage::preview()
 {
-    // The click shows the form as it stands: a pending live refresh has nothing to add.
-    if (m_liveTimer)
+    // The click shows the form as it stands: a live refresh pending or on its
+    // way has nothing to add.
+    if (m_liveTimer) {
         m_liveTimer->stop();
+        if (QWebEngineView *view = showingPreview())
+            endLiveRefresh(view);
+    }
     Outcome page;
     if (m_module.substituteBeforeSkeleton) {
         // The module's work box holds its substituted code, complete or not; the

@@ -81,6 +81,7 @@ private Q_SLOTS:
         QVERIFY(title->text().endsWith(QStringLiteral("Qz7")));
         QVERIFY(pageHas(view, title->text()));
         QCOMPARE(test::evaluate(view, QStringLiteral("window.scrollY")).toInt(), 150);
+        QVERIFY(view->updatesEnabled()); // the old page held on screen no longer
         QVERIFY(title->hasFocus());
         QVERIFY(dialogs->shown.isEmpty());
         // The new page runs as a loaded one: its slides start, once, and the
