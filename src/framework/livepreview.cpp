@@ -180,10 +180,10 @@ void swapKeepingScroll(QWebEngineView *view, const QString &page, QObject *conte
     // In the page's own world: its timers and the shop runtime's state belong
     // to the document they served and go with it (timers are numbered in
     // order, so each refresh ends those made since the one before); the
-    // runtime starts again with the new document. The position is put back as soon as the page
-    // has grown to it, and once more when it has loaded; then two frames are
-    // asked for, and the drawing of the second marked: by then the first, the
-    // whole new page, has reached the browser.
+    // runtime starts again with the new document. The position is put back
+    // as soon as the page has grown to it, and once more when it has loaded;
+    // then two frames are asked for, and the drawing of the second marked: by
+    // then the first, the whole new page, has reached the browser.
     const QString script = QStringLiteral(
         "(function (page, round) {"
         "  var x = window.scrollX, y = window.scrollY;"
