@@ -7,51 +7,15 @@
 //
 //   preview_bench [RUNS] [remote]
 #include "app/mainwindow.h"
-#include "core/settings.h"
-#include "core/workfolder.h"
 #include "framework/modulepage.h"
-#include "framework/previewwindow.h"
-#include "render/shop_runtime.h"
+#include "preview_harness.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace lanqi;
-
-namespace {
-
-// Milliseconds from the click to the page loaded; negative when it never loads.
-double timedPreview(QPushButton *button)
-{
-    QEventLoop loop;
-    QElapsedTimer clock;
-    double elapsed = -1;
-    QMetaObject::Connection finished;
-    clock.start();
-    button->click();
-    PreviewWindow *form3 = loadedPreviewWindow(PreviewWindowKind::Form3);
-    if (!form3)
-        return -1;
-    finished = QObject::connect(form3->browser(), &QWebEngineView::loadFinished, &loop, [&] {
-        elapsed = double(clock.nsecsElapsed()) / 1e6;
-        loop.quit();
-    });
-    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(finished);
-    return elapsed;
-}
-
-} // namespace
+using namespace lanqi::bench;
 
 int main(int argc, char *argv[])
 {
@@ -59,15 +23,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(2, atoi(argv[1])) : 20;
 
-    QTemporaryDir dir;
-    Settings::setFile(dir.filePath(QStringLiteral("lanqi.ini")));
-    WorkFolder::setOverride(dir.filePath(QStringLiteral("work")));
-    WorkFolder::ensure();
-    installShopRuntime(QWebEngineProfile::defaultProfile());
-    setOutsideRequestsBlocked(true);
     const bool remote = argc > 2 && QByteArray(argv[2]) == "remote";
-    if (remote)
-        Settings::setText(keys::PreviewAssets, QStringLiteral("remote"));
+    PreviewBenchSetup setup(remote);
 
     MainWindow window;
     window.show();
@@ -82,18 +39,13 @@ int main(int argc, char *argv[])
         }
         times << ms;
         // The user looks at the page before clicking again.
-        QEventLoop pause;
-        QTimer::singleShot(300, &pause, &QEventLoop::quit);
-        pause.exec();
+        pause(300);
     }
-    QList<double> later = times.mid(1);
-    std::sort(later.begin(), later.end());
-    const double median = later.size() % 2 ? later.at(later.size() / 2)
-                                           : (later.at(later.size() / 2 - 1) + later.at(later.size() / 2)) / 2;
+    const Figures later = figures(times.mid(1));
     std::printf("TOP9 preview (%s assets), click to page loaded: first %.0f ms; then %lld runs: median %.0f ms, "
                 "min %.0f, max %.0f\n",
-                remote ? "remote" : "local", times.first(), qlonglong(later.size()), median, later.first(),
-                later.last());
+                remote ? "remote" : "local", times.first(), qlonglong(times.size() - 1), later.median, later.min,
+                later.max);
     // The home page asks for the maker's news page; the preview itself asks for nothing.
     qsizetype outside = 0;
     for (const QUrl &url : outsideRequests())

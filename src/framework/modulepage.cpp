@@ -13,6 +13,7 @@
 #include "framework/busywork.h"
 #include "framework/colourpair.h"
 #include "framework/dialogs.h"
+#include "framework/livepreview.h"
 #include "framework/pagebinder.h"
 #include "framework/pagehooks.h"
 #include "framework/previewwindow.h"
@@ -29,8 +30,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <limits>
 
 namespace lanqi {
@@ -43,6 +46,14 @@ ModulePage::ModulePage(const Module &module, QWidget *parent)
     , m_binder(new PageBinder(*m_model, this))
 {
     connect(m_binder, &PageBinder::edited, this, &ModulePage::boxEdited);
+    if (std::any_of(module.buttons.cbegin(), module.buttons.cend(),
+                    [](const Button &b) { return b.action == Action::Preview; })) {
+        m_liveTimer = new QTimer(this);
+        m_liveTimer->setSingleShot(true);
+        m_liveTimer->setInterval(LivePreviewPauseMs);
+        connect(m_liveTimer, &QTimer::timeout, this, &ModulePage::refreshLivePreview);
+        connect(this, &ModulePage::boxEdited, this, &ModulePage::followTyping);
+    }
     build();
     if (m_hooks && m_hooks->setup)
         m_hooks->setup(*this);
@@ -186,6 +197,13 @@ bool ModulePage::showOnTab(const QString &page, bool fromGenerate)
 
 void ModulePage::preview()
 {
+    // The click shows the form as it stands: a live refresh pending or on its
+    // way has nothing to add.
+    if (m_liveTimer) {
+        m_liveTimer->stop();
+        if (QWebEngineView *view = showingPreview())
+            endLiveRefresh(view);
+    }
     Outcome page;
     if (m_module.substituteBeforeSkeleton) {
         // The module's work box holds its substituted code, complete or not; the
@@ -218,7 +236,7 @@ void ModulePage::preview()
             closePreviewWindows();
             previewWindow(m_module.previewWindow)->setFixedClientSize(m_module.previewSize);
         }
-        if (!showPreview(page.text, m_module.previewWindow)) {
+        if (!showPreview(page.text, m_module.previewWindow, this)) {
             dialogs().message(
                 saveFailureMessage(QStringLiteral("无法写入预览文件：") + previewFilePath(), lastSaveError()),
                 QStringLiteral("温馨提示！"));

@@ -19,6 +19,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QWebEngineView;
 
 namespace lanqi {
@@ -92,6 +93,13 @@ public:
     // Writes a pending draft at once (also done on quit).
     void flushDraft();
 
+    // The browser showing this page's preview now, if any: the tab's own,
+    // visible and uncovered, or an open preview window whose page is this
+    // page's preview.
+    QWebEngineView *showingPreview() const;
+    // Makes the showing preview again from the form, silently (live preview).
+    void refreshLivePreview();
+
     // The buttons every module with a data file gets, beside its own.
     static constexpr const char16_t *RecoverButton = u"从代码恢复";
     static constexpr const char16_t *BatchButton = u"批量生成";
@@ -99,6 +107,8 @@ public:
 Q_SIGNALS:
     // The user changed a box (the form has reacted).
     void boxEdited(const QString &name);
+    // A live refresh has loaded the page and put it back where it was scrolled.
+    void livePreviewShown();
 
 private:
     // Layout (pagebuilder.cpp).
@@ -132,6 +142,9 @@ private:
     // A busy button reads its caption again and is enabled; done before the
     // action's closing message, so the message never stands over "正在生成".
     void endBusy();
+    // Live preview (livepreview.cpp): typing restarts the pause after which
+    // the showing preview is made again.
+    void followTyping();
 
     const Module &m_module;
     const PageHooks *m_hooks;
@@ -160,6 +173,7 @@ private:
     std::optional<FormState> m_beforeDraft; // the start values a restored draft replaced
     QPointer<QPushButton> m_busy;
     QString m_busyCaption;
+    QTimer *m_liveTimer = nullptr; // pages with "预览效果" only
 };
 
 } // namespace lanqi

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "framework/colourpair.h"
 #include "framework/enablealong.h"
+#include "framework/livepreview.h"
 #include "framework/modulepage.h"
 #include "framework/pagebinder.h"
 #include "framework/previewwindow.h"
@@ -115,6 +116,9 @@ void ModulePage::build()
                 enableAlong(m_buttons.value(b.index), {m_controls.value(QString::fromUtf16(RecoverButton)),
                                                        m_controls.value(QString::fromUtf16(BatchButton))});
     }
+    // Beside the buttons, where the page previews: "实时预览".
+    if (m_liveTimer)
+        row->addWidget(livePreviewSwitch(this));
     row->addStretch();
 
     QWidget *groups = buildGroups();

@@ -82,6 +82,11 @@ PreviewWindow::PreviewWindow(PreviewWindowKind kind)
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.errorCode() != kReplaced)
             m_browser->setHtml(loadFailurePage(info), info.url());
     });
+    // A page of anything else (an online tool) is no module's preview.
+    connect(m_browser, &QWebEngineView::urlChanged, this, [this](const QUrl &url) {
+        if (url != QUrl::fromLocalFile(previewFilePath()))
+            m_shownFor = nullptr;
+    });
     if (kind == PreviewWindowKind::Form3) {
         // The browser fills the client area at every size.
         auto *layout = new QVBoxLayout(this);
@@ -106,7 +111,11 @@ void PreviewWindow::setFixedClientSize(const QSize &size)
     centre(this);
 }
 
-void PreviewWindow::navigate(const QString &localFile) { m_browser->load(QUrl::fromLocalFile(localFile)); }
+void PreviewWindow::navigate(const QString &localFile)
+{
+    m_shownFor = nullptr;
+    m_browser->load(QUrl::fromLocalFile(localFile));
+}
 
 PreviewWindow *previewWindow(PreviewWindowKind kind)
 {
@@ -147,7 +156,7 @@ QString declaredPage(const QString &page)
     return QStringLiteral("<meta charset=\"gb18030\">\r\n") + page;
 }
 
-bool showPreview(const QString &page, PreviewWindowKind kind)
+bool showPreview(const QString &page, PreviewWindowKind kind, const QObject *by)
 {
     const QString path = previewFilePath();
     QFile::remove(path);
@@ -159,6 +168,7 @@ bool showPreview(const QString &page, PreviewWindowKind kind)
     else
         w->show();
     w->navigate(path);
+    w->m_shownFor = by;
     w->raise();
     if (shell() && shell()->mainWindow())
         shell()->mainWindow()->lower();

@@ -4,6 +4,7 @@
 #include "engine/module.h"
 #include "render/silent_page.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QWebEngineView;
@@ -30,12 +31,17 @@ public:
     explicit PreviewWindow(PreviewWindowKind kind);
     QWebEngineView *browser() const { return m_browser; }
     void navigate(const QString &localFile);
+    // The page whose preview the window shows (set by showPreview); any other
+    // navigation forgets it.
+    const QObject *shownFor() const { return m_shownFor; }
     // Form7's callers may set their own caption and client size; the window
     // is centred at its new size.
     void setFixedClientSize(const QSize &size);
 
 private:
+    friend bool showPreview(const QString &, PreviewWindowKind, const QObject *);
     QWebEngineView *m_browser;
+    QPointer<const QObject> m_shownFor;
 };
 
 // Loaded when first asked for; closing unloads it.
@@ -45,8 +51,9 @@ void closePreviewWindow(PreviewWindowKind kind);
 void closePreviewWindows();
 
 // Writes the page to the preview file and shows it in the chosen window, with
-// the main window behind it. False when the preview file cannot be written.
-bool showPreview(const QString &page, PreviewWindowKind kind);
+// the main window behind it, as the preview of `by` (a page, or nobody). False
+// when the preview file cannot be written.
+bool showPreview(const QString &page, PreviewWindowKind kind, const QObject *by = nullptr);
 QString previewFilePath();
 // The page as the program writes it for a browser. Scratch pages are GB18030;
 // a page that does not say so (a code fragment, a panel that is a page of its
