@@ -36,7 +36,7 @@ void forEachLink(const QString &pageAddress, QStringView pageText, const std::fu
 
 // A version as numbers: "1.0.60" is {1, 0, 60}. The first run of digits and
 // dots in the text counts ("V1.0.7" gives {1, 0, 7}); nullopt without digits.
-// Parts are kept as digit strings so no part is too long to compare.
+// Each number is kept as its digit string, so none is too long to compare.
 using Version = QStringList;
 std::optional<Version> parseVersion(const QString &text);
 // Part by part as numbers; a missing part counts as 0 (1.0 equals 1.0.0).

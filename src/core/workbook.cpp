@@ -160,7 +160,7 @@ QString partPath(const QString &target)
     return path;
 }
 
-struct Parts {
+struct WorkbookEntries {
     QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
     QString strings = QStringLiteral("xl/sharedStrings.xml");
     QString styles = QStringLiteral("xl/styles.xml");
@@ -168,7 +168,7 @@ struct Parts {
 
 // The first sheet of the workbook and the shared strings and styles, by the
 // workbook's relationships; the usual names where they say nothing.
-bool findParts(Package &zip, const std::atomic_bool *cancel, Parts &parts, QString *error)
+bool findEntries(Package &zip, const std::atomic_bool *cancel, WorkbookEntries &entries, QString *error)
 {
     if (!zip.has(QStringLiteral("xl/workbook.xml")) || !zip.has(QStringLiteral("xl/_rels/workbook.xml.rels")))
         return true;
@@ -196,11 +196,11 @@ bool findParts(Package &zip, const std::atomic_bool *cancel, Parts &parts, QStri
         const QString type = xml.attribute("Type");
         const QString target = xml.attribute("Target");
         if (!firstSheet.isEmpty() && xml.attribute("Id") == firstSheet)
-            parts.sheet = partPath(target);
+            entries.sheet = partPath(target);
         else if (type.endsWith(QLatin1String("/sharedStrings")))
-            parts.strings = partPath(target);
+            entries.strings = partPath(target);
         else if (type.endsWith(QLatin1String("/styles")))
-            parts.styles = partPath(target);
+            entries.styles = partPath(target);
     }
     return error->isEmpty();
 }
@@ -439,13 +439,13 @@ TableFile readXlsx(const QByteArray &bytes, const std::atomic_bool *cancel)
         return table;
     }
     QString error;
-    Parts parts;
+    WorkbookEntries entries;
     QStringList strings;
     QStringList formats;
-    if (findParts(zip, cancel, parts, &error) && readSharedStrings(zip, parts.strings, cancel, strings, &error)
-        && readStyles(zip, parts.styles, cancel, formats, &error)) {
-        if (const auto sheet = zip.read(parts.sheet, cancel, &error))
-            SheetReader(strings, formats, cancel).read(*sheet, parts.sheet, table.records, &error);
+    if (findEntries(zip, cancel, entries, &error) && readSharedStrings(zip, entries.strings, cancel, strings, &error)
+        && readStyles(zip, entries.styles, cancel, formats, &error)) {
+        if (const auto sheet = zip.read(entries.sheet, cancel, &error))
+            SheetReader(strings, formats, cancel).read(*sheet, entries.sheet, table.records, &error);
     }
     table.cancelled = cancel && cancel->load();
     if (!error.isEmpty()) {
