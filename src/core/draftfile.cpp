@@ -69,11 +69,7 @@ std::optional<QString> unescaped(const QString &line)
 
 } // namespace
 
-bool draftsEnabled()
-{
-    const QString on = Settings::text(keys::Drafts).trimmed();
-    return on.compare(u"false", Qt::CaseInsensitive) != 0 && on != u"0" && on.compare(u"off", Qt::CaseInsensitive) != 0;
-}
+bool draftsEnabled() { return Settings::isOn(keys::Drafts); }
 
 QByteArray draftFileBytes(const DraftFile &draft)
 {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <optional>
 
 namespace lanqi {
 
@@ -52,6 +53,28 @@ void writeIni(const QString &path, const SettingKey &key, const QString &value)
 QString Settings::text(const SettingKey &key) { return readIni(file(), key); }
 
 void Settings::setText(const SettingKey &key, const QString &value) { writeIni(file(), key, value); }
+
+namespace {
+std::optional<bool> switchValue(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == u"true" || t == u"1" || t == u"on" || t == u"yes")
+        return true;
+    if (t == u"false" || t == u"0" || t == u"off" || t == u"no")
+        return false;
+    return std::nullopt;
+}
+} // namespace
+
+bool Settings::isOn(const SettingKey &key)
+{
+    return switchValue(text(key)).value_or(switchValue(key.builtInDefault()).value_or(false));
+}
+
+void Settings::setOn(const SettingKey &key, bool on)
+{
+    setText(key, on ? QStringLiteral("true") : QStringLiteral("false"));
+}
 
 QString State::file() { return QFileInfo(Settings::file()).absolutePath() + QStringLiteral("/lanqi-state.ini"); }
 

@@ -26,6 +26,10 @@ public:
     // The configured value, or the key's built-in default.
     static QString text(const SettingKey &key);
     static void setText(const SettingKey &key, const QString &value);
+    // A switch: "true", "1", "on" or "yes" and "false", "0", "off" or "no", in
+    // any case; any other text reads as the key's built-in default.
+    static bool isOn(const SettingKey &key);
+    static void setOn(const SettingKey &key, bool on);
 };
 
 // What the program keeps for itself between runs (the installation's

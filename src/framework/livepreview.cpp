@@ -42,13 +42,13 @@ Q_SIGNALS:
 
 } // namespace
 
-bool livePreviewOn() { return Settings::text(keys::LivePreview).trimmed().toLower() != QLatin1String("false"); }
+bool livePreviewOn() { return Settings::isOn(keys::LivePreview); }
 
 void setLivePreviewOn(bool on)
 {
     if (on == livePreviewOn())
         return;
-    Settings::setText(keys::LivePreview, on ? QStringLiteral("true") : QStringLiteral("false"));
+    Settings::setOn(keys::LivePreview, on);
     Q_EMIT SwitchBoard::instance().changed(on);
 }
 

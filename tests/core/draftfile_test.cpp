@@ -151,3 +151,20 @@ TEST_F(DraftFolder, RecentFilesNewestFirstTenAtMostPerModuleAndKeptAcrossRuns)
     EXPECT_FALSE(QFile::exists(Settings::file()));
     EXPECT_TRUE(QFile::exists(State::file()));
 }
+
+// Switch settings (drafts, live preview) read the usual words in any case;
+// anything else reads as the key's default.
+TEST_F(DraftFolder, SwitchSettingsReadTheUsualWords)
+{
+    const struct {
+        const char *text;
+        bool on;
+    } cases[] = {{"false", false}, {" OFF ", false}, {"0", false}, {"No", false},  {"true", true},
+                 {"on", true},     {"1", true},      {"YES", true}, {"maybe", true}, {"", true}};
+    for (const auto &c : cases) {
+        Settings::setText(keys::Drafts, QString::fromLatin1(c.text));
+        EXPECT_EQ(draftsEnabled(), c.on) << c.text;
+    }
+    Settings::setOn(keys::Drafts, false);
+    EXPECT_EQ(Settings::text(keys::Drafts), QStringLiteral("false"));
+}
