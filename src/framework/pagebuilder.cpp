@@ -326,8 +326,6 @@ QWidget *ModulePage::buildTabPreview()
     const TabPreview &tp = m_module.tabPreview;
     m_browser = viewerBrowser(tp.browser, this);
     m_browser->setMinimumHeight(160);
-    // The browser takes the room there is rather than asking for more.
-    m_browser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 
     // The browser, with the cover frame over it until the first generate.
     auto *place = new QWidget;
