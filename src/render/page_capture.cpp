@@ -247,8 +247,11 @@ void PageCapture::pollGrab()
 {
     if (!m_running)
         return;
-    const QImage tile = m_view->grab().toImage();
-    const bool marked = !tile.isNull() && nearColour(tile.pixel(0, 0), m_marker);
+    // Only the corner is looked at while waiting: a whole tile is tens of
+    // megabytes, and copying it on every poll kept the window's thread busy
+    // for most of a render.
+    const QImage corner = m_view->grab(QRect(0, 0, 1, 1)).toImage();
+    const bool marked = !corner.isNull() && nearColour(corner.pixel(0, 0), m_marker);
 
     if (m_step == Step::AwaitMarked) {
         if (!marked && !m_pollClock.hasExpired(kMarkedWaitMs)) {
@@ -264,20 +267,16 @@ void PageCapture::pollGrab()
         m_pollTimer.start();
         return;
     }
-    if (tile.isNull()) {
+    if (corner.isNull()) {
         finish(QImage(), Error::Failed);
         return;
     }
-    // The next tile is asked for first: the browser scrolls and paints it
-    // while this one is drawn into the picture.
-    const QRect place(m_tiles[m_tileIndex], m_tileSize);
-    if (m_tileIndex + 1 < m_tiles.size()) {
-        nextTile();
-        if (m_running)
-            QPainter(&m_image).drawImage(place, tile);
-        return;
+    // The frame whose corner was just read is drawn straight into the
+    // picture: nothing runs between the two, so it cannot change meanwhile.
+    {
+        QPainter painter(&m_image);
+        m_view->render(&painter, m_tiles[m_tileIndex], QRegion(QRect(QPoint(0, 0), m_tileSize)));
     }
-    QPainter(&m_image).drawImage(place, tile);
     nextTile();
 }
 
