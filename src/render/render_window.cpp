@@ -27,6 +27,9 @@ namespace {
 // a page that is stuck; the page is taken without the list after this long.
 constexpr int kPendingListWaitMs = 3000;
 
+// How long a page waits for the blank page before it to finish loading.
+constexpr int kBlankWaitMs = 2000;
+
 // Chromium's code for a navigation that another one replaced.
 constexpr int kAborted = -3;
 
@@ -144,13 +147,19 @@ RenderWindow::RenderWindow(QWebEngineProfile *profile, QWidget *parent)
     connect(m_page, &QWebEnginePage::loadingChanged, this, &RenderWindow::onLoadingChanged);
     m_loadDeadline.setSingleShot(true);
     connect(&m_loadDeadline, &QTimer::timeout, this, &RenderWindow::onLoadDeadline);
+    m_blankGuard.setSingleShot(true);
+    m_blankGuard.setInterval(kBlankWaitMs);
+    connect(&m_blankGuard, &QTimer::timeout, this, [this] {
+        m_blanking = false;
+        loadPending();
+    });
 
     // The browser puts its drawing surface into the view when its engine
     // starts. A window already shown at that moment is rebuilt for the
     // surface, and the rebuild maps it on the screen, whatever the window's
     // attributes say. Starting the engine first lets show() make the window
     // right once, off the screen.
-    m_page->setUrl(QUrl(QStringLiteral("about:blank")));
+    clearPage();
     show();
 }
 
@@ -183,12 +192,35 @@ void RenderWindow::navigate(const QString &localHtmlPath)
     m_timedOut = false;
     m_error.clear();
     m_loadDeadline.start(loadTimeoutMs());
-    m_page->load(QUrl::fromLocalFile(QFileInfo(localHtmlPath).absoluteFilePath()));
+    m_pendingPath = QFileInfo(localHtmlPath).absoluteFilePath();
+    if (!m_blanking)
+        loadPending();
+}
+
+void RenderWindow::clearPage()
+{
+    m_blanking = true;
+    m_blankGuard.start();
+    m_page->setUrl(QUrl(QStringLiteral("about:blank")));
+}
+
+void RenderWindow::loadPending()
+{
+    if (!m_pendingPath.isEmpty())
+        m_page->load(QUrl::fromLocalFile(std::exchange(m_pendingPath, QString())));
 }
 
 void RenderWindow::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     const auto status = info.status();
+    if (m_blanking) {
+        if (status != QWebEngineLoadingInfo::LoadStartedStatus) {
+            m_blanking = false;
+            m_blankGuard.stop();
+            loadPending();
+        }
+        return;
+    }
     if (!m_awaitingLoad) {
         // The page goes somewhere else of its own accord while it is being
         // captured: what it lands on is the picture, or the failure.
@@ -296,7 +328,7 @@ void RenderWindow::onCaptureFinished(const QImage &image)
     }
     // The page may be very large (the browser holds all of it); the picture
     // is taken, so it goes.
-    m_page->setUrl(QUrl(QStringLiteral("about:blank")));
+    clearPage();
     Q_EMIT captured(image);
 }
 

@@ -89,6 +89,8 @@ private:
     void loadFailed(const QString &message);
     void onCaptureFinished(const QImage &image);
     void restoreBrowserGeometry();
+    void clearPage();
+    void loadPending();
 
     QWebEngineView *m_view = nullptr;
     CapturePage *m_page = nullptr;
@@ -103,6 +105,13 @@ private:
     QStringList m_unloaded;
     bool m_timedOut = false;
     QString m_error;
+    // The blank page put in at the start and after each capture may still be
+    // loading when the next page is asked for, and the end of its load would
+    // pass for the end of that page's: the next page waits for it (at most
+    // kBlankWaitMs).
+    bool m_blanking = false;
+    QString m_pendingPath;
+    QTimer m_blankGuard;
 };
 
 // Tells the user that a picture was taken at the load deadline and which
