@@ -4,6 +4,7 @@
 #include "core/workbook.h"
 #include "core/workfolder.h"
 #include "framework/dialogs.h"
+#include "framework/renderworker.h"
 #include "render/browser_engine.h"
 
 #include <QApplication>
@@ -17,6 +18,10 @@ int main(int argc, char *argv[])
     if (const int code = lanqi::xlsHelperMain(argc, argv); code >= 0)
         return code;
     lanqi::useXlsHelper(QString::fromLocal8Bit(argv[0]));
+    // A batch renders on several cores in processes of the program's own.
+    if (const int code = lanqi::renderWorkerMain(argc, argv); code >= 0)
+        return code;
+    lanqi::useRenderWorker(QString::fromLocal8Bit(argv[0]));
     prepareBrowserEngine(EngineUse::Window);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("lanqi"));

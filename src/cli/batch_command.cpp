@@ -12,6 +12,7 @@
 #include "framework/batchrunner.h"
 #include "framework/renderpool.h"
 #include "framework/renderservice.h"
+#include "render/browser_engine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -172,7 +173,7 @@ int runBatch(int argc, char *argv[], const QStringList &positional, const QStrin
 
     std::unique_ptr<QCoreApplication> app;
     if (o.render) {
-        prepareRenderApplication();
+        prepareBrowserEngine(EngineUse::Render);
         app = std::make_unique<QApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

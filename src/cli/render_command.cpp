@@ -24,18 +24,6 @@
 
 namespace lanqi::cli {
 
-void prepareRenderApplication()
-{
-    // The browser needs a display; without one (a server, a build machine) it
-    // draws into memory instead.
-#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
-    prepareBrowserEngine(EngineUse::Render);
-}
-
 namespace {
 
 // Ends the command once its files are written (or it has failed): the
@@ -124,7 +112,7 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
         return rc;
     const Values values = form.values();
 
-    prepareRenderApplication();
+    prepareBrowserEngine(EngineUse::Render);
     QApplication app(argc, argv);
     installShopRuntime(QWebEngineProfile::defaultProfile());
     endNow(renderAndSave(*m, values, output, jpegQuality));

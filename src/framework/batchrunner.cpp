@@ -1,8 +1,6 @@
 #include "framework/batchrunner.h"
 
-#include "core/savefile.h"
 #include "framework/renderpool.h"
-#include "render/image_files.h"
 #include "render/render_window.h"
 
 #include <QDir>
@@ -55,8 +53,10 @@ void BatchRunner::step()
                 row.error = page.error;
             } else {
                 ++m_rendering;
-                m_pool->render(page.text, [this, index, row](const RenderPool::Result &r) {
-                    rendered(index, row, r.picture, r.error, r.timedOut, r.unloaded);
+                const QString jpg
+                    = QDir(m_options.folder).filePath(batchFileName(m_module, row.number, QStringLiteral("jpg")));
+                m_pool->render({page.text, jpg, m_options.quality}, [this, index, row](const RenderPool::Result &r) {
+                    rendered(index, row, r);
                 });
                 continue;
             }
@@ -72,20 +72,14 @@ void BatchRunner::step()
     endIfDone();
 }
 
-void BatchRunner::rendered(qsizetype index, BatchRow row, const QImage &picture, const QString &error, bool timedOut,
-                           const QStringList &unloaded)
+void BatchRunner::rendered(qsizetype index, BatchRow row, const RenderPool::Result &result)
 {
     --m_rendering;
-    if (picture.isNull()) {
-        row.error = error;
-    } else {
-        if (timedOut)
-            row.warnings << unloadedAddressesMessage(unloaded);
-        const QString jpg = QDir(m_options.folder).filePath(batchFileName(m_module, row.number, QStringLiteral("jpg")));
-        SaveError saveError;
-        if (!saveJpg(picture, jpg, m_options.quality, &saveError))
-            row.error = cannotWriteMessage(jpg, saveError);
-    }
+    // The pool has written the picture, or says why not.
+    if (!result.error.isEmpty())
+        row.error = result.error;
+    else if (result.timedOut)
+        row.warnings << unloadedAddressesMessage(result.unloaded);
     done(index, std::move(row));
     // Not from inside the pool's answer: the next render starts afresh.
     if (!m_stepQueued && m_running) {

@@ -5,6 +5,7 @@
 // and "取消" is heard between any two rows. The program's dialog and the
 // command line both run it, so both write the same files.
 #include "engine/batch.h"
+#include "framework/renderpool.h"
 
 #include <QObject>
 #include <map>
@@ -12,7 +13,6 @@
 
 namespace lanqi {
 
-class RenderPool;
 
 class BatchRunner : public QObject {
     Q_OBJECT
@@ -49,8 +49,7 @@ Q_SIGNALS:
 
 private:
     void step();
-    void rendered(qsizetype index, BatchRow row, const QImage &picture, const QString &error, bool timedOut,
-                  const QStringList &unloaded);
+    void rendered(qsizetype index, BatchRow row, const RenderPool::Result &result);
     void done(qsizetype index, BatchRow row);
     void endIfDone();
 

@@ -2,27 +2,56 @@
 
 #include "core/datafile.h"
 #include "core/savefile.h"
+#include "core/settings.h"
 #include "core/workfolder.h"
 #include "framework/renderservice.h"
+#include "framework/renderworker.h"
+#include "render/browser_engine.h"
+#include "render/image_files.h"
 #include "render/render_window.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
 namespace lanqi {
 
+namespace {
+
+// A worker told to end finishes the line it is writing; one that has not
+// gone by then is stopped.
+constexpr int kWorkerEndMs = 2000;
+
+void endWorker(QProcess *process)
+{
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    process->closeWriteChannel();
+    if (!process->waitForFinished(kWorkerEndMs)) {
+        process->kill();
+        process->waitForFinished(kWorkerEndMs);
+    }
+}
+
+} // namespace
+
 struct RenderPool::Slot {
     int index = 0;
+    int number = 0; // in the page's file name
     std::unique_ptr<RenderWindow> window;
+    std::unique_ptr<QProcess> worker;
     QTimer timer;
+    Job job;
     Done done; // empty while the browser is free
-    QString pagePath() const { return WorkFolder::file(QStringLiteral("批量生成-%1.htm").arg(index + 1)); }
+    QString pagePath() const { return WorkFolder::file(QStringLiteral("批量生成-%1.htm").arg(number)); }
+    ~Slot() { endWorker(worker.get()); }
 };
 
-RenderPool::RenderPool(int jobs, QObject *parent)
+RenderPool::RenderPool(int jobs, int firstSlot, QObject *parent)
     : QObject(parent)
     , m_jobs(std::max(1, jobs))
+    , m_firstSlot(firstSlot)
 { }
 
 RenderPool::~RenderPool() { abandon(); }
@@ -37,6 +66,16 @@ int RenderPool::busy() const
     return n;
 }
 
+bool RenderPool::usesWorker(int index) const
+{
+    if (m_jobs < 2 || renderWorkerProgram().isEmpty())
+        return false;
+    // The command line's own engine is set up as a worker's is, so it keeps
+    // one browser; the program's is set up for the screen, and a batch's
+    // pictures all come from engines set up alike.
+    return index > 0 || browserEngineUse() != EngineUse::Render;
+}
+
 RenderPool::Slot &RenderPool::freeSlot()
 {
     for (const auto &slot : m_slots)
@@ -44,17 +83,33 @@ RenderPool::Slot &RenderPool::freeSlot()
             return *slot;
     auto slot = std::make_shared<Slot>();
     slot->index = int(m_slots.size());
-    slot->window.reset(makeRenderWindow());
+    slot->number = m_firstSlot + slot->index + 1;
     slot->timer.setSingleShot(true);
     slot->timer.setInterval(TimeoutMs);
     // The answers hold the slot weakly: one that arrives after abandon() has
     // nothing left to answer.
     const std::weak_ptr<Slot> weak = slot;
-    RenderWindow *window = slot->window.get();
     connect(&slot->timer, &QTimer::timeout, this, [this, weak] {
-        if (const auto s = weak.lock())
+        if (const auto s = weak.lock()) {
+            // A worker that does not answer in time may never answer.
+            endWorker(s->worker.get());
+            s->worker.reset();
             finish(*s, {QImage(), QStringLiteral("无法渲染页面：%1").arg(s->pagePath()), {}, false});
+        }
     });
+    if (usesWorker(slot->index))
+        makeWorker(slot);
+    else
+        makeBrowser(slot);
+    m_slots.append(slot);
+    return *slot;
+}
+
+void RenderPool::makeBrowser(const std::shared_ptr<Slot> &slot)
+{
+    slot->window.reset(makeRenderWindow());
+    const std::weak_ptr<Slot> weak = slot;
+    RenderWindow *window = slot->window.get();
     connect(window, &RenderWindow::pageCompleted, this, [weak] {
         if (const auto s = weak.lock(); s && s->done)
             s->window->captureAsync();
@@ -77,38 +132,105 @@ RenderPool::Slot &RenderPool::freeSlot()
                           s->window->loadTimedOut()};
             if (picture.isNull() && result.error.isEmpty())
                 result.error = QStringLiteral("无法渲染页面：%1").arg(s->pagePath());
+            SaveError saveError;
+            if (!picture.isNull() && !s->job.saveTo.isEmpty()
+                && !saveJpg(picture, s->job.saveTo, s->job.quality, &saveError))
+                result.error = cannotWriteMessage(s->job.saveTo, saveError);
             finish(*s, result);
         },
         Qt::QueuedConnection);
-    m_slots.append(slot);
-    return *slot;
 }
 
-bool RenderPool::render(const QString &page, Done done)
+void RenderPool::makeWorker(const std::shared_ptr<Slot> &slot)
+{
+    // Made now, started with its first job.
+    slot->worker = std::make_unique<QProcess>();
+    QProcess *process = slot->worker.get();
+    process->setProgram(renderWorkerProgram());
+    process->setArguments({QStringLiteral("--render-worker"), QString::number(slot->number - 1),
+                           QStringLiteral("--settings"), Settings::file(), QStringLiteral("--work-dir"),
+                           WorkFolder::path()});
+    // The engine's own complaints reach whoever reads ours.
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const std::weak_ptr<Slot> weak = slot;
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, weak] {
+        const auto s = weak.lock();
+        if (!s || !s->worker)
+            return;
+        while (s->worker->canReadLine()) {
+            const QByteArray line = s->worker->readLine();
+            if (!s->done)
+                continue;
+            auto result = decodeRenderResult(line);
+            if (!result)
+                result = Result{QImage(), QStringLiteral("无法渲染页面：%1").arg(s->pagePath()), {}, false};
+            finishLater(*s, *result);
+        }
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, weak](QProcess::ProcessError error) {
+        const auto s = weak.lock();
+        if (!s || !s->worker || !s->done)
+            return;
+        if (error == QProcess::FailedToStart) {
+            // No worker to be had (the program moved, no memory for another
+            // process): this browser renders in our own process from now on.
+            s->worker.release()->deleteLater();
+            makeBrowser(s);
+            start(*s);
+        }
+    });
+    connect(process, &QProcess::finished, this, [this, weak] {
+        const auto s = weak.lock();
+        if (!s || !s->worker)
+            return;
+        // Started afresh with the next job.
+        if (s->done)
+            finishLater(*s, {QImage(), QStringLiteral("无法渲染页面：%1\n渲染进程意外退出。").arg(s->pagePath()), {},
+                             false});
+    });
+}
+
+bool RenderPool::render(const Job &job, Done done)
 {
     if (!hasFreeBrowser())
         return false;
     Slot &slot = freeSlot();
+    slot.job = job;
     slot.done = std::move(done);
+    start(slot);
+    return true;
+}
+
+void RenderPool::start(Slot &slot)
+{
+    slot.timer.start();
+    if (slot.worker) {
+        if (slot.worker->state() == QProcess::NotRunning)
+            slot.worker->start();
+        slot.worker->write(encodeRenderJob(slot.job) + '\n');
+        return;
+    }
     // A file of its own for each browser: the clean-up timer may remove the
     // preview file at any moment, and the browsers must not share one.
     const QString path = slot.pagePath();
     QFile::remove(path);
-    if (!writeTextFile(path, page)) {
-        const Result failed{QImage(), cannotWriteMessage(path, lastSaveError()), {}, false};
-        std::weak_ptr<Slot> weak;
-        for (const auto &s : m_slots)
-            if (s.get() == &slot)
-                weak = s;
-        QTimer::singleShot(0, this, [this, weak, failed] {
-            if (const auto s = weak.lock())
-                finish(*s, failed);
-        });
-        return true;
+    if (!writeTextFile(path, slot.job.page)) {
+        finishLater(slot, {QImage(), cannotWriteMessage(path, lastSaveError()), {}, false});
+        return;
     }
-    slot.timer.start();
     slot.window->navigate(path);
-    return true;
+}
+
+void RenderPool::finishLater(Slot &slot, Result result)
+{
+    std::weak_ptr<Slot> weak;
+    for (const auto &s : m_slots)
+        if (s.get() == &slot)
+            weak = s;
+    QTimer::singleShot(0, this, [this, weak, result] {
+        if (const auto s = weak.lock())
+            finish(*s, result);
+    });
 }
 
 void RenderPool::finish(Slot &slot, Result result)

@@ -3,7 +3,10 @@
 // each page goes to the first free browser, so N pages are loaded, laid out
 // and captured at once. A browser renders a page exactly as the single render
 // window does (same profile, same width), so the pictures do not depend on
-// how many run together.
+// how many run together. With more than one job the browsers run in worker
+// processes (framework/renderworker.h) where the program names one; the
+// command line keeps one of them in its own process, which is set up for
+// pictures just as a worker is.
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -20,16 +23,22 @@ class RenderWindow;
 class RenderPool : public QObject {
     Q_OBJECT
 public:
+    struct Job {
+        QString page;   // the page's text
+        QString saveTo; // the JPEG the picture is written to; empty: none
+        int quality = 80;
+    };
     struct Result {
-        QImage picture;        // null when the page gave none
-        QString error;         // why, for the user
+        QImage picture;        // null when the page gave none, or from a worker
+        QString error;         // why, for the user; empty when all went well
         QStringList unloaded;  // addresses still loading at the load deadline
         bool timedOut = false; // the picture was taken at the load deadline
     };
     using Done = std::function<void(const Result &)>;
 
-    // jobs browsers at most, made as they are first needed.
-    explicit RenderPool(int jobs, QObject *parent = nullptr);
+    // jobs browsers at most, made as they are first needed. Browser i writes
+    // its pages to 批量生成-(firstSlot + i + 1).htm in the work folder.
+    explicit RenderPool(int jobs, int firstSlot = 0, QObject *parent = nullptr);
     ~RenderPool() override;
 
     int jobs() const { return m_jobs; }
@@ -38,7 +47,7 @@ public:
     // Starts rendering the page on a free browser; done follows later from
     // the event loop, never from inside this call. False when every browser
     // is busy.
-    bool render(const QString &page, Done done);
+    bool render(const Job &job, Done done);
     // Gives up the renders under way: their done is never called.
     void abandon();
 
@@ -50,9 +59,15 @@ public:
 private:
     struct Slot;
     Slot &freeSlot();
+    bool usesWorker(int index) const;
+    void makeBrowser(const std::shared_ptr<Slot> &slot);
+    void makeWorker(const std::shared_ptr<Slot> &slot);
+    void start(Slot &slot);
+    void finishLater(Slot &slot, Result result);
     void finish(Slot &slot, Result result);
 
     int m_jobs;
+    int m_firstSlot;
     QList<std::shared_ptr<Slot>> m_slots;
 };
 

@@ -8,6 +8,7 @@ namespace lanqi {
 namespace {
 
 QtMessageHandler g_previous = nullptr;
+EngineUse g_use = EngineUse::Window;
 
 // The command line speaks only for itself on standard error: the engine's
 // notes on how it started (its switches, a sandbox turned off, no graphics
@@ -34,6 +35,14 @@ QByteArray engineSwitches(EngineUse use)
 
 void prepareBrowserEngine(EngineUse use)
 {
+    g_use = use;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Pictures need no screen; without one (a server, a build machine) the
+    // browser draws into memory instead.
+    if (use == EngineUse::Render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     // The browser shares its drawing contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     const QByteArray switches = engineSwitches(use);
@@ -49,5 +58,7 @@ void prepareBrowserEngine(EngineUse use)
         g_previous = qInstallMessageHandler(quietEngineMessage);
     }
 }
+
+EngineUse browserEngineUse() { return g_use; }
 
 } // namespace lanqi

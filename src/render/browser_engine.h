@@ -12,7 +12,10 @@ enum class EngineUse {
     Render, // lanqi-cli: local pages drawn into pictures, nothing on the screen
 };
 
+// For Render, a machine without a display draws offscreen.
 void prepareBrowserEngine(EngineUse use);
+// What the engine was prepared for (Window until prepared).
+EngineUse browserEngineUse();
 
 // The Chromium switches the use adds to any the user set in
 // QTWEBENGINE_CHROMIUM_FLAGS (the user's come last and win).

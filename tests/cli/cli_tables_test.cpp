@@ -93,7 +93,10 @@ private Q_SLOTS:
         sample.fill(Qt::darkCyan);
         QVERIFY(sample.save(picture));
         QString csv = QStringLiteral("RichTextBox1(15),RichTextBox11(53),RichTextBox11(54)\r\n");
-        for (int row = 1; row <= 2; ++row)
+        // Enough rows for both browsers of a two-job run to take several
+        // pages one after the other.
+        constexpr int rows = 8;
+        for (int row = 1; row <= rows; ++row)
             csv += QStringLiteral("款式%1,%2,%2\r\n").arg(row).arg(picture);
         const QString table = path(QStringLiteral("desc1.csv"));
         QVERIFY(lanqi::test::writeBytes(table, csv.toUtf8()));
@@ -104,7 +107,7 @@ private Q_SLOTS:
                   + common());
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QList<QImage> pictures;
-        for (int row = 1; row <= 2; ++row) {
+        for (int row = 1; row <= rows; ++row) {
             QImageReader reader(QStringLiteral("%1/%2-desc1.jpg").arg(out).arg(row));
             QCOMPARE(reader.format(), QByteArray("jpeg"));
             pictures << reader.read();
@@ -122,13 +125,18 @@ private Q_SLOTS:
             QVERIFY2(line.startsWith(QStringLiteral("已完成 ")) || line.contains(QStringLiteral("行已生成到")),
                      qPrintable(r.err));
 
-        // Two browsers at once write the very same pictures.
+        // Two browsers at once, the second in a worker process, write the
+        // very same pictures (a page taken before it had loaded came out
+        // shorter), and the worker keeps quiet on standard error too.
         const QString two = path(QStringLiteral("desc1-two"));
         const Run r2 = cli(QStringList{QStringLiteral("batch"), QStringLiteral("desc1"), table, QStringLiteral("-o"),
                                        two, QStringLiteral("--render"), QStringLiteral("--quality"),
                                        QStringLiteral("90"), QStringLiteral("--jobs"), QStringLiteral("2")}
                            + common());
         QVERIFY2(r2.code == 0, qPrintable(r2.err));
+        for (const QString &line : r2.err.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith(QStringLiteral("已完成 ")) || line.contains(QStringLiteral("行已生成到")),
+                     qPrintable(r2.err));
         QCOMPARE(QDir(two).entryList(QDir::Files), QDir(out).entryList(QDir::Files));
         for (const QString &name : QDir(out).entryList(QDir::Files))
             QVERIFY2(lanqi::test::readBytes(two + u'/' + name) == lanqi::test::readBytes(out + u'/' + name), qPrintable(name));

@@ -1,0 +1,143 @@
+#include "framework/renderworker.h"
+
+#include "core/settings.h"
+#include "core/workfolder.h"
+#include "render/browser_engine.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace lanqi {
+
+namespace {
+
+const char *const WorkerOption = "--render-worker";
+
+QString &workerProgram()
+{
+    static QString program;
+    return program;
+}
+
+// Standard input is read on a thread of its own: a pipe cannot be watched
+// by the event loop everywhere.
+class LineReader : public QThread {
+    Q_OBJECT
+public:
+    using QThread::QThread;
+
+Q_SIGNALS:
+    void lineRead(const QByteArray &line);
+    void ended();
+
+protected:
+    void run() override
+    {
+        std::string line;
+        while (std::getline(std::cin, line))
+            Q_EMIT lineRead(QByteArray::fromStdString(line));
+        Q_EMIT ended();
+    }
+};
+
+void answer(const RenderPool::Result &result)
+{
+    const QByteArray line = encodeRenderResult(result) + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void useRenderWorker(const QString &program) { workerProgram() = program; }
+
+QString renderWorkerProgram() { return workerProgram(); }
+
+QByteArray encodeRenderJob(const RenderPool::Job &job)
+{
+    const QJsonObject o{{QStringLiteral("page"), job.page},
+                        {QStringLiteral("saveTo"), job.saveTo},
+                        {QStringLiteral("quality"), job.quality}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<RenderPool::Job> decodeRenderJob(const QByteArray &line)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(line);
+    const QJsonObject o = doc.object();
+    if (!doc.isObject() || !o.value(QStringLiteral("page")).isString() || !o.value(QStringLiteral("saveTo")).isString()
+        || !o.value(QStringLiteral("quality")).isDouble())
+        return std::nullopt;
+    return RenderPool::Job{o.value(QStringLiteral("page")).toString(), o.value(QStringLiteral("saveTo")).toString(),
+                           o.value(QStringLiteral("quality")).toInt()};
+}
+
+QByteArray encodeRenderResult(const RenderPool::Result &result)
+{
+    const QJsonObject o{{QStringLiteral("error"), result.error},
+                        {QStringLiteral("unloaded"), QJsonArray::fromStringList(result.unloaded)},
+                        {QStringLiteral("timedOut"), result.timedOut}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<RenderPool::Result> decodeRenderResult(const QByteArray &line)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(line);
+    const QJsonObject o = doc.object();
+    if (!doc.isObject() || !o.value(QStringLiteral("error")).isString()
+        || !o.value(QStringLiteral("unloaded")).isArray() || !o.value(QStringLiteral("timedOut")).isBool())
+        return std::nullopt;
+    RenderPool::Result result;
+    result.error = o.value(QStringLiteral("error")).toString();
+    for (const auto &address : o.value(QStringLiteral("unloaded")).toArray())
+        result.unloaded << address.toString();
+    result.timedOut = o.value(QStringLiteral("timedOut")).toBool();
+    return result;
+}
+
+int renderWorkerMain(int argc, char *argv[])
+{
+    if (argc < 3 || qstrcmp(argv[1], WorkerOption) != 0)
+        return -1;
+    const int slot = std::atoi(argv[2]);
+    prepareBrowserEngine(EngineUse::Render);
+    QApplication app(argc, argv);
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const QString value = QString::fromLocal8Bit(argv[i + 1]);
+        if (qstrcmp(argv[i], "--settings") == 0)
+            Settings::setFile(value);
+        else if (qstrcmp(argv[i], "--work-dir") == 0)
+            WorkFolder::setOverride(value);
+    }
+
+    // One job at a time: the pool sends the next once this one is answered.
+    RenderPool pool(1, slot);
+    LineReader reader;
+    QObject::connect(&reader, &LineReader::lineRead, &pool, [&pool](const QByteArray &line) {
+        const auto job = decodeRenderJob(line);
+        if (!job) {
+            answer({QImage(), QStringLiteral("无法渲染页面：请求无法读取。"), {}, false});
+            return;
+        }
+        if (!pool.render(*job, [](const RenderPool::Result &result) { answer(result); }))
+            answer({QImage(), QStringLiteral("无法渲染页面：渲染进程正忙。"), {}, false});
+    });
+    // The engine's orderly teardown is of no use to anyone here.
+    QObject::connect(&reader, &LineReader::ended, &pool, [] {
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    reader.start();
+    return app.exec();
+}
+
+} // namespace lanqi
+
+#include "renderworker.moc"
