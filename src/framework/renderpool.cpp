@@ -207,7 +207,10 @@ void RenderPool::start(Slot &slot)
     if (slot.worker) {
         if (slot.worker->state() == QProcess::NotRunning)
             slot.worker->start();
-        slot.worker->write(encodeRenderJob(slot.job) + '\n');
+        // A worker that could not start may have handed the page to a browser
+        // of ours already.
+        if (slot.worker)
+            slot.worker->write(encodeRenderJob(slot.job) + '\n');
         return;
     }
     // A file of its own for each browser: the clean-up timer may remove the
