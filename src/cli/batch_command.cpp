@@ -1,7 +1,6 @@
 #include "cli/batch_command.h"
 
 #include "cli/output.h"
-#include "cli/render_command.h"
 #include "core/datafile.h"
 #include "core/savefile.h"
 #include "core/workfolder.h"

@@ -45,6 +45,7 @@ struct RenderPool::Slot {
     Job job;
     Done done; // empty while the browser is free
     QString pagePath() const { return WorkFolder::file(QStringLiteral("批量生成-%1.htm").arg(number)); }
+    QString failed() const { return QStringLiteral("无法渲染页面：%1").arg(pagePath()); }
     ~Slot() { endWorker(worker.get()); }
 };
 
@@ -91,10 +92,10 @@ RenderPool::Slot &RenderPool::freeSlot()
     const std::weak_ptr<Slot> weak = slot;
     connect(&slot->timer, &QTimer::timeout, this, [this, weak] {
         if (const auto s = weak.lock()) {
-            // A worker that does not answer in time may never answer.
+            // A worker that does not answer in time may never answer: it is
+            // stopped, and started afresh with the next page.
             endWorker(s->worker.get());
-            s->worker.reset();
-            finish(*s, {QImage(), QStringLiteral("无法渲染页面：%1").arg(s->pagePath()), {}, false});
+            finish(*s, {QImage(), s->failed(), {}, false});
         }
     });
     if (usesWorker(slot->index))
@@ -131,7 +132,7 @@ void RenderPool::makeBrowser(const std::shared_ptr<Slot> &slot)
             Result result{picture, s->window->errorMessage(), s->window->unloadedAddresses(),
                           s->window->loadTimedOut()};
             if (picture.isNull() && result.error.isEmpty())
-                result.error = QStringLiteral("无法渲染页面：%1").arg(s->pagePath());
+                result.error = s->failed();
             SaveError saveError;
             if (!picture.isNull() && !s->job.saveTo.isEmpty()
                 && !saveJpg(picture, s->job.saveTo, s->job.quality, &saveError))
@@ -163,7 +164,7 @@ void RenderPool::makeWorker(const std::shared_ptr<Slot> &slot)
                 continue;
             auto result = decodeRenderResult(line);
             if (!result)
-                result = Result{QImage(), QStringLiteral("无法渲染页面：%1").arg(s->pagePath()), {}, false};
+                result = Result{QImage(), s->failed(), {}, false};
             finishLater(*s, *result);
         }
     });
@@ -185,7 +186,7 @@ void RenderPool::makeWorker(const std::shared_ptr<Slot> &slot)
             return;
         // Started afresh with the next job.
         if (s->done)
-            finishLater(*s, {QImage(), QStringLiteral("无法渲染页面：%1\n渲染进程意外退出。").arg(s->pagePath()), {},
+            finishLater(*s, {QImage(), s->failed() + QStringLiteral("\n渲染进程意外退出。"), {},
                              false});
     });
 }
