@@ -22,14 +22,12 @@ constexpr auto kWorld = QWebEngineScript::ApplicationWorld;
 constexpr int kScriptRetryMs = 2000;
 constexpr int kTileBudgetMs = 30000;
 
-// How often a grab is repeated while waiting for the marker to appear or
-// go, and how long each wait may last. A marker that never appears (the
-// page covers the corner with something on top of everything) or never
-// goes (the corner really has the marker's colour) costs that much time,
-// not the picture.
+// How often the marker's pixel is read while waiting for it to appear, and
+// how long the wait may last. A marker that never appears (the page covers
+// it with something on top of everything) costs that much time, not the
+// picture.
 constexpr int kPollMs = 10;
 constexpr int kMarkedWaitMs = 5000;
-constexpr int kUnmarkedWaitMs = 1000;
 
 // A page that keeps its own scroll position away from ours (or comes out
 // shorter at the tile size than it measured) is grabbed where it really is
@@ -40,9 +38,10 @@ constexpr int kMisplacedTries = 3;
 // share one, so a frame left over from the previous tile cannot pass.
 constexpr QRgb kMarkerColours[] = {0xff13f7a9, 0xffe8095a, 0xff5a2fe0, 0xffc4d11b};
 
-// Scrolls, sets or removes the marker (an empty colour removes it) and
-// replies two animation frames later with what the page then shows: scroll
-// position, viewport, and the sizes the page is measured by.
+// Scrolls, sets or removes the marker (an empty colour removes it; `top` is
+// its row in the viewport) and replies two animation frames later with what
+// the page then shows: scroll position, viewport, and the sizes the page is
+// measured by.
 //
 // The body of a quirks-mode page stands for the whole viewport, and the
 // size formula relies on that: its offset box was the browser frame,
@@ -50,7 +49,7 @@ constexpr QRgb kMarkerColours[] = {0xff13f7a9, 0xffe8095a, 0xff5a2fe0, 0xffc4d11
 // so the frame is read from the window; client and scroll sizes come from
 // the scrolling element, which is the body in quirks mode.
 const char kProbeScript[] = R"(
-(function (x, y, colour, tag) {
+(function (x, y, colour, top, tag) {
     try { window.scrollTo({ left: x, top: y, behavior: 'instant' }); }
     catch (e) { window.scrollTo(x, y); }
     var m = document.getElementById('lanqi-capture-marker');
@@ -65,17 +64,18 @@ const char kProbeScript[] = R"(
             for (var k in css) m.style.setProperty(k, css[k], 'important');
             document.documentElement.appendChild(m);
         }
+        m.style.setProperty('top', top + 'px', 'important');
         m.style.setProperty('background', colour, 'important');
     } else if (m) {
         m.remove();
     }
-    requestAnimationFrame(function () { requestAnimationFrame(function () {
+    requestAnimationFrame(function () {
         var s = document.scrollingElement || document.documentElement || {};
         console.log(tag + ' ' + [window.scrollX, window.scrollY, window.innerWidth,
                                  window.innerHeight, s.clientWidth, s.scrollWidth,
                                  s.clientHeight, s.scrollHeight].map(Math.round).join(' '));
-    }); });
-})(%1, %2, '%3', '%4'))";
+    });
+})(%1, %2, '%3', %4, '%5'))";
 
 // Offsets that cover [0, extent) with windows of `window` pixels; the last
 // one is pulled back to end exactly at the edge, which is also where the
@@ -123,9 +123,11 @@ void PageCapture::start()
     // Measured one pixel high at the current (home) width: a page laid out
     // in a taller viewport than it needs reports the viewport as its height.
     m_tileSize = QSize(m_view->width(), 1);
-    m_view->setGeometry(QRect(QPoint(0, 0), m_tileSize));
+    m_viewSize = m_tileSize;
+    m_view->setGeometry(QRect(QPoint(0, 0), m_viewSize));
     m_tiles = {QPoint(0, 0)};
     m_tileIndex = 0;
+    m_tileRow = 0;
     m_misplaced = 0;
     m_step = Step::Measuring;
     m_tileClock.start();
@@ -156,13 +158,14 @@ void PageCapture::fitToPage(const QSize &page)
         return;
     }
 
-    m_tileSize = page.boundedTo(QSize(kMaxTileEdge, kMaxTileEdge));
+    m_tileSize = page.boundedTo(QSize(kMaxTileEdge, kTileHeight));
+    m_viewSize = m_tileSize + QSize(0, 1);
     m_tiles.clear();
     for (int y : tileOffsets(page.height(), m_tileSize.height()))
         for (int x : tileOffsets(page.width(), m_tileSize.width()))
             m_tiles << QPoint(x, y);
 
-    m_view->setGeometry(QRect(QPoint(0, 0), m_tileSize));
+    m_view->setGeometry(QRect(QPoint(0, 0), m_viewSize));
     m_tileIndex = -1;
     // The browser lays out and paints the first tile while the picture's
     // memory is taken, which for a tall page is tens of megabytes.
@@ -187,9 +190,25 @@ void PageCapture::nextTile()
     }
     m_marker = kMarkerColours[m_tileIndex % std::size(kMarkerColours)];
     m_misplaced = 0;
+    // A tile at the top of the page is shown from the top of the view, the
+    // marker's row below it; any other tile one row lower, the marker's row
+    // above it. The view is scrolled one row back for those, which the
+    // page's scroll range always has room for: the last tile ends at the
+    // page's end.
+    m_tileRow = m_tiles[m_tileIndex].y() > 0 ? 1 : 0;
     m_step = Step::Marking;
     m_tileClock.start();
     sendScript();
+}
+
+QPoint PageCapture::scrollTarget() const
+{
+    return m_tiles[m_tileIndex] - QPoint(0, m_tileRow);
+}
+
+int PageCapture::markerRow() const
+{
+    return m_tileRow == 0 ? m_tileSize.height() : 0;
 }
 
 void PageCapture::sendScript()
@@ -201,18 +220,19 @@ void PageCapture::sendScript()
         return;
     }
     // The tag lets replies to earlier scripts be told apart and ignored.
-    const QPoint at = m_tiles[m_tileIndex];
+    const QPoint at = scrollTarget();
     const bool marking = m_step == Step::Marking;
     const QString colour = marking ? QColor(m_marker).name() : QString();
     const QString tag
         = QStringLiteral("%1 %2 %3 %4").arg(m_page->probeToken()).arg(m_generation).arg(m_tileIndex).arg(int(m_step));
-    m_page->runJavaScript(QString::fromLatin1(kProbeScript).arg(at.x()).arg(at.y()).arg(colour, tag), kWorld);
+    m_page->runJavaScript(
+        QString::fromLatin1(kProbeScript).arg(at.x()).arg(at.y()).arg(colour).arg(markerRow()).arg(tag), kWorld);
     m_retryTimer.start();
 }
 
 void PageCapture::onProbe(const QString &payload)
 {
-    const bool awaitingReply = m_step == Step::Measuring || m_step == Step::Marking || m_step == Step::Unmarking;
+    const bool awaitingReply = m_step == Step::Measuring || m_step == Step::Marking;
     if (!m_running || !awaitingReply)
         return;
     const QStringList f = payload.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -224,8 +244,8 @@ void PageCapture::onProbe(const QString &payload)
     const QSize viewport(f[5].toInt(), f[6].toInt());
     // The renderer may still be laying out at the old size, or the page may
     // have moved the scroll position itself: ask again on the next frames.
-    const bool misplaced = shown != m_tiles[m_tileIndex];
-    if (viewport != m_tileSize || (misplaced && ++m_misplaced < kMisplacedTries)) {
+    const bool misplaced = shown != scrollTarget();
+    if (viewport != m_viewSize || (misplaced && ++m_misplaced < kMisplacedTries)) {
         sendScript();
         return;
     }
@@ -237,8 +257,9 @@ void PageCapture::onProbe(const QString &payload)
         fitToPage(QSize(clientWidth - viewport.width() + scrollWidth, clientHeight - viewport.height() + scrollHeight));
         return;
     }
-    m_tiles[m_tileIndex] = shown;
-    m_step = m_step == Step::Marking ? Step::AwaitMarked : Step::AwaitUnmarked;
+    // A page that would not scroll where it was asked is drawn where it is.
+    m_tiles[m_tileIndex] = shown + QPoint(0, m_tileRow);
+    m_step = Step::AwaitMarked;
     m_pollClock.start();
     pollGrab();
 }
@@ -247,35 +268,23 @@ void PageCapture::pollGrab()
 {
     if (!m_running)
         return;
-    // Only the corner is looked at while waiting: a whole tile is tens of
-    // megabytes, and copying it on every poll kept the window's thread busy
-    // for most of a render.
-    const QImage corner = m_view->grab(QRect(0, 0, 1, 1)).toImage();
-    const bool marked = !corner.isNull() && nearColour(corner.pixel(0, 0), m_marker);
-
-    if (m_step == Step::AwaitMarked) {
-        if (!marked && !m_pollClock.hasExpired(kMarkedWaitMs)) {
-            m_pollTimer.start();
-            return;
-        }
-        m_step = Step::Unmarking;
-        sendScript();
-        return;
-    }
-
-    if (marked && !m_pollClock.hasExpired(kUnmarkedWaitMs)) {
-        m_pollTimer.start();
-        return;
-    }
-    if (corner.isNull()) {
+    // Only the marker's pixel is looked at while waiting: a whole tile is
+    // tens of megabytes, and copying it on every poll kept the window's
+    // thread busy for most of a render.
+    const QImage marker = m_view->grab(QRect(0, markerRow(), 1, 1)).toImage();
+    if (marker.isNull()) {
         finish(QImage(), Error::Failed);
         return;
     }
-    // The frame whose corner was just read is drawn straight into the
+    if (!nearColour(marker.pixel(0, 0), m_marker) && !m_pollClock.hasExpired(kMarkedWaitMs)) {
+        m_pollTimer.start();
+        return;
+    }
+    // The frame whose marker was just read is drawn straight into the
     // picture: nothing runs between the two, so it cannot change meanwhile.
     {
         QPainter painter(&m_image);
-        m_view->render(&painter, m_tiles[m_tileIndex], QRegion(QRect(QPoint(0, 0), m_tileSize)));
+        m_view->render(&painter, m_tiles[m_tileIndex], QRegion(QRect(QPoint(0, m_tileRow), m_tileSize)));
     }
     nextTile();
 }
@@ -290,8 +299,12 @@ void PageCapture::finish(const QImage &image, Error error)
     m_tiles.clear();
     const QImage result = image;
     m_image = QImage();
+    // The page is left as it was found: at the top, without the marker.
     if (!result.isNull())
-        m_page->runJavaScript(QStringLiteral("window.scrollTo(0, 0)"), kWorld);
+        m_page->runJavaScript(QStringLiteral("window.scrollTo(0, 0);"
+                                             "var m = document.getElementById('lanqi-capture-marker');"
+                                             "if (m) m.remove();"),
+                              kWorld);
     Q_EMIT finished(result);
 }
 

@@ -25,14 +25,17 @@ class CapturePage;
 // under it.
 //
 // A finished script frame says nothing about when that frame reaches the
-// widget, so no grab is trusted on timing. Each tile is first shown with a
-// one-pixel marker of a fresh colour in its top-left corner: a grab that
-// shows the marker is known to show the scrolled and resized page. The
-// marker is then taken away and the tile is grabbed again once it is gone.
+// widget, so no grab is trusted on timing. The view is one row taller than
+// a tile, and each tile is shown with a one-pixel marker of a fresh colour
+// in that spare row (below the tile at the top of the page, above it
+// everywhere else): the frame that shows the marker is known to show the
+// scrolled and resized page, and it is the frame drawn into the picture.
 class PageCapture : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxTileEdge = 4096;
+    // A tile's height: the view's, less the marker's row.
+    static constexpr int kTileHeight = kMaxTileEdge - 1;
     // The largest width and height a JPEG can record.
     static constexpr int kMaxPictureEdge = 65535;
 
@@ -65,13 +68,17 @@ Q_SIGNALS:
     void finished(const QImage &image);
 
 private:
-    enum class Step { Measuring, Marking, AwaitMarked, Unmarking, AwaitUnmarked };
+    enum class Step { Measuring, Marking, AwaitMarked };
 
     void fitToPage(const QSize &page);
     void sendScript();
     void onProbe(const QString &payload);
     void pollGrab();
     void nextTile();
+    // Where the view is scrolled to show the current tile.
+    QPoint scrollTarget() const;
+    // The view's row that holds the marker: the one the tile leaves free.
+    int markerRow() const;
     void finish(const QImage &image, Error error = Error::None);
 
     QWebEngineView *m_view;
@@ -83,8 +90,10 @@ private:
     quint64 m_generation = 0;
     Step m_step = Step::Measuring;
     QSize m_tileSize;
+    QSize m_viewSize;
     QList<QPoint> m_tiles;
     qsizetype m_tileIndex = 0;
+    int m_tileRow = 0; // the view's row that shows the tile's top: 0 or 1
     int m_misplaced = 0;
     QRgb m_marker = 0;
     QImage m_image;

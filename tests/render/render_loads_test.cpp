@@ -101,13 +101,12 @@ void RenderLoadsTest::failedMainNavigationIsAFailure_data()
     auto goAtOnce = [](const QString &url) {
         return kBare + block(752, 200, "#ff0000") + QStringLiteral("<script>location.href = '%1';</script>").arg(url);
     };
-    // Leaves when it is already complete and being taken: tall enough that
-    // taking it lasts well past the moment it leaves.
+    // Leaves when it is already complete and being taken: the capture's
+    // first step resizes the browser to measure the page.
     auto goLater = [](const QString &url) {
         return kBare + block(752, 30000, "#ff0000")
-               + QStringLiteral(
-                     "<script>onload = function () { setTimeout(function () { location.href = '%1'; }, 300); };"
-                     "</script>")
+               + QStringLiteral("<script>onload = function () {"
+                                " onresize = function () { location.href = '%1'; }; };</script>")
                      .arg(url);
     };
     QTest::newRow("refused, while loading") << goAtOnce(refused) << refused << false;

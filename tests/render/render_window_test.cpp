@@ -59,6 +59,7 @@ private Q_SLOTS:
     void navigatingCancelsARunningCapture();
     void pageCannotOpenDialogsOrWindows();
     void missingFileFails();
+    void firstPageGivenAtTheStartIsRendered();
 
 private:
     QString writePage(const QString &name, const QString &html);
@@ -181,10 +182,12 @@ void RenderWindowTest::tallPageComesOutWhole()
             for (int x : {0, 376, 751})
                 samples.append({{x, y}, bandColour(band)});
     samples.append({{400, 29990}, bandColour(29)});
-    // Tile corners, where a marker left behind would show.
-    for (int y = 0; y < 30000; y += PageCapture::kMaxTileEdge)
-        samples.append({{0, y}, bandColour(y / 1000)});
-    samples.append({{0, 30000 - PageCapture::kMaxTileEdge}, bandColour(25)});
+    // Tile edges, where a marker or a tile one row off would show.
+    for (int y = 0; y < 30000; y += PageCapture::kTileHeight)
+        for (int edge : {y - 1, y})
+            if (edge >= 0)
+                samples.append({{0, edge}, bandColour(edge / 1000)});
+    samples.append({{0, 30000 - PageCapture::kTileHeight}, bandColour(25)});
     verifySamples(image, samples);
 }
 
@@ -284,6 +287,19 @@ void RenderWindowTest::missingFileFails()
     QSignalSpy failed(m_window.get(), &RenderWindow::pageFailed);
     m_window->navigate(m_dir.filePath(QStringLiteral("nowhere.htm")));
     QVERIFY(failed.wait(30000));
+}
+
+void RenderWindowTest::firstPageGivenAtTheStartIsRendered()
+{
+    // The browser starts with the page instead of a blank one; the next page
+    // still waits for the blank page that follows the picture.
+    RenderWindow window(nullptr, nullptr, writePage(QStringLiteral("start.htm"), redOverBlue(752, 5000)));
+    const QImage first = window.renderNavigated();
+    QCOMPARE(first.size(), QSize(752, 5000));
+    verifySamples(first, {{{0, 0}, Qt::red}, {{751, 4899}, Qt::red}, {{0, 4900}, Qt::blue}, {{751, 4999}, Qt::blue}});
+    const QImage second = window.renderFile(writePage(QStringLiteral("next.htm"), redOverBlue(600, 300)));
+    QCOMPARE(second.size(), QSize(752, 300));
+    verifySamples(second, {{{0, 0}, Qt::red}, {{599, 299}, Qt::blue}, {{700, 100}, Qt::white}});
 }
 
 LANQI_WIDGET_TEST_MAIN(RenderWindowTest)
