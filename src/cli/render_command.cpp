@@ -52,18 +52,18 @@ int renderAndSave(const Module &module, const Values &values, const QString &out
 
     // The same window, page and picture files as the "生成图片" button; here
     // the command may simply wait for each step.
-    QImage picture;
-    QString error;
-    QString unloaded;
-    {
-        const std::unique_ptr<RenderWindow> window(makeRenderWindow());
-        picture = window->renderFile(page);
-        error = window->errorMessage();
-        if (window->loadTimedOut())
-            unloaded = unloadedAddressesMessage(window->unloadedAddresses());
-    }
-    if (picture.isNull())
+    // The browser starts with the page, and once the picture is taken it is
+    // left as it is: the command ends after the files are written, and
+    // taking the page down meanwhile would only slow the writing.
+    const std::unique_ptr<RenderWindow> window(makeRenderWindow(page));
+    window->setBlankAfterCapture(false);
+    QImage picture = window->renderNavigated();
+    if (picture.isNull()) {
+        const QString error = window->errorMessage();
         return fail(2, error.isEmpty() ? QStringLiteral("无法渲染页面：%1").arg(page) : error);
+    }
+    const QString unloaded
+        = window->loadTimedOut() ? unloadedAddressesMessage(window->unloadedAddresses()) : QString();
     // The JPEG is made from the picture in memory while the BMP is written,
     // and written once the BMP is in place, as if it were made from that.
     const QString bmp = renderBitmapPath();

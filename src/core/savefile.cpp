@@ -130,13 +130,31 @@ qint64 CheckedDevice::writeData(const char *data, qint64 len)
 {
     if (m_failed)
         return -1;
+    if (m_chunk.size() + len > kChunk && !flushChunk())
+        return -1;
+    if (len >= kChunk)
+        return put(data, len) ? len : -1;
+    m_chunk.append(data, len);
+    return len;
+}
+
+bool CheckedDevice::flushChunk()
+{
+    if (m_failed)
+        return false;
+    const bool ok = m_chunk.isEmpty() || put(m_chunk.constData(), m_chunk.size());
+    m_chunk.resize(0); // the room stays for the next chunk
+    return ok;
+}
+
+bool CheckedDevice::put(const char *data, qint64 len)
+{
     errno = 0;
     if (m_target.write(data, len) != len) {
         m_errno = errno;
         m_failed = true;
-        return -1;
     }
-    return len;
+    return !m_failed;
 }
 
 FileSaver::FileSaver(const QString &path)
@@ -193,7 +211,7 @@ bool FileSaver::commit()
 {
     if (!m_file.isOpen())
         return m_error.failed() ? false : failWith({SaveError::Other, QStringLiteral("not open")});
-    if (m_checked.failed() || m_file.error() != QFileDevice::NoError || !m_file.flush())
+    if (!m_checked.flushChunk() || m_file.error() != QFileDevice::NoError || !m_file.flush())
         return failFromFile("incomplete write");
     QString why;
     int code = 0;

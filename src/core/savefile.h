@@ -60,10 +60,18 @@ bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write
 // A write-only device in front of another one that remembers the first write
 // the target did not take whole, and takes nothing after it. Picture encoders
 // do not look at what the device answers; this does.
+//
+// Small writes are gathered into chunks first (a picture encoder writes one
+// row at a time, thousands of them), so a failure shows at most one chunk
+// later; flushChunk() hands on what is gathered.
 class CheckedDevice final : public QIODevice {
 public:
+    static constexpr qsizetype kChunk = 256 * 1024;
+
     explicit CheckedDevice(QIODevice &target);
     bool failed() const { return m_failed; }
+    // False once any write, this one included, did not go through whole.
+    bool flushChunk();
     // errno of the failed write, 0 when it was lost.
     int systemError() const { return m_errno; }
     bool isSequential() const override { return true; }
@@ -73,7 +81,10 @@ protected:
     qint64 writeData(const char *data, qint64 len) override;
 
 private:
+    bool put(const char *data, qint64 len);
+
     QIODevice &m_target;
+    QByteArray m_chunk;
     bool m_failed = false;
     int m_errno = 0;
 };

@@ -34,12 +34,12 @@ RenderService &renderService()
 
 RenderService::RenderService() = default;
 
-RenderWindow *makeRenderWindow()
+RenderWindow *makeRenderWindow(const QString &firstPage)
 {
     // The default profile keeps nothing on disk either, and it is the one the
     // preview windows use, so a picture the preview has already fetched is not
     // fetched again.
-    return new RenderWindow(shopProfile());
+    return new RenderWindow(shopProfile(), nullptr, firstPage);
 }
 
 QString renderBitmapPath() { return WorkFolder::file(QStringLiteral("描述图片.bmp")); }

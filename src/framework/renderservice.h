@@ -82,8 +82,8 @@ RenderService &renderService();
 
 // A render window as every render uses it: on the default browser profile and
 // letting the page, a local file, load the pictures and shop styles it names
-// on the web.
-RenderWindow *makeRenderWindow();
+// on the web. A first page starts loading at once.
+RenderWindow *makeRenderWindow(const QString &firstPage = QString());
 // The scratch bitmap of the last saved picture, in the work folder.
 QString renderBitmapPath();
 

@@ -122,7 +122,7 @@ QString unloadedAddressesMessage(const QStringList &addresses)
         .arg(seconds, lines.join(u'\n'));
 }
 
-RenderWindow::RenderWindow(QWebEngineProfile *profile, QWidget *parent)
+RenderWindow::RenderWindow(QWebEngineProfile *profile, QWidget *parent, const QString &firstPage)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -159,7 +159,10 @@ RenderWindow::RenderWindow(QWebEngineProfile *profile, QWidget *parent)
     // surface, and the rebuild maps it on the screen, whatever the window's
     // attributes say. Starting the engine first lets show() make the window
     // right once, off the screen.
-    clearPage();
+    if (firstPage.isEmpty())
+        clearPage();
+    else
+        navigate(firstPage);
     show();
 }
 
@@ -328,7 +331,8 @@ void RenderWindow::onCaptureFinished(const QImage &image)
     }
     // The page may be very large (the browser holds all of it); the picture
     // is taken, so it goes.
-    clearPage();
+    if (m_blankAfterCapture)
+        clearPage();
     Q_EMIT captured(image);
 }
 
@@ -372,8 +376,13 @@ QImage RenderWindow::capture(int timeoutMs)
 
 QImage RenderWindow::renderFile(const QString &localHtmlPath, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
     navigate(localHtmlPath);
+    return renderNavigated(timeoutMs);
+}
+
+QImage RenderWindow::renderNavigated(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
     if (!waitForPageCompleted(timeoutMs))
         return QImage();
     return capture(int(std::max<qint64>(1, deadline.remainingTime())));

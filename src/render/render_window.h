@@ -32,8 +32,10 @@ public:
 
     // Without a profile the window makes a fresh off-the-record one of its
     // own, with the shop runtime, so renders leave no cache, cookies or
-    // storage behind.
-    explicit RenderWindow(QWebEngineProfile *profile = nullptr, QWidget *parent = nullptr);
+    // storage behind. A first page given here is navigated to at once (the
+    // browser starts with it instead of a blank page).
+    explicit RenderWindow(QWebEngineProfile *profile = nullptr, QWidget *parent = nullptr,
+                          const QString &firstPage = QString());
     ~RenderWindow() override;
 
     QWebEngineView *browser() const { return m_view; }
@@ -60,12 +62,17 @@ public:
     // capture runs joins it.
     void captureAsync();
     bool isCapturing() const;
+    // After each picture the page is replaced by a blank one to give its
+    // memory back; a window used for one picture only keeps it instead.
+    void setBlankAfterCapture(bool blank) { m_blankAfterCapture = blank; }
 
     // Blocking helpers for the command line and tests. They spin a local
     // event loop, so the GUI must use the signals instead.
     bool waitForPageCompleted(int timeoutMs = kDefaultTimeoutMs);
     QImage capture(int timeoutMs = kDefaultTimeoutMs);
     QImage renderFile(const QString &localHtmlPath, int timeoutMs = kDefaultTimeoutMs);
+    // The same for the page navigated to last (or given when the window was made).
+    QImage renderNavigated(int timeoutMs = kDefaultTimeoutMs);
 
 Q_SIGNALS:
     // Once for the latest navigate(), when its top-level document has
@@ -110,6 +117,7 @@ private:
     // pass for the end of that page's: the next page waits for it (at most
     // kBlankWaitMs).
     bool m_blanking = false;
+    bool m_blankAfterCapture = true;
     QString m_pendingPath;
     QTimer m_blankGuard;
 };

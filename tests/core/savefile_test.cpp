@@ -16,7 +16,7 @@ using lanqi::test::fileBytes;
 namespace {
 
 // Small enough to sit in a write buffer until commit, and larger than one.
-const QList<QByteArray> Payloads = {QByteArray(100, 'n'), QByteArray(200000, 'N')};
+const QList<QByteArray> Payloads = {QByteArray(100, 'n'), QByteArray(CheckedDevice::kChunk * 2 + 100, 'N')};
 const QByteArray Old = "old content\r\n";
 
 } // namespace

@@ -135,8 +135,10 @@ void ImageFilesTest::writeFailureLeavesPicturesAlone_data()
 void ImageFilesTest::writeFailureLeavesPicturesAlone()
 {
     QFETCH(bool, fullDisk);
-    // Small pictures: their bytes wait in a write buffer until the very end.
+    // A small picture's bytes wait in a write buffer until the very end; a
+    // larger one's (over 256 KB) go out chunk by chunk.
     QVERIFY(saveBmp(noisyImage(8, 8), path("src.bmp")));
+    QVERIFY(saveBmp(noisyImage(400, 400), path("large.bmp")));
     test::SmallFileSystem fs;
     if (fullDisk && !fs.mounted())
         QSKIP("mounting a small tmpfs needs root");
@@ -152,11 +154,13 @@ void ImageFilesTest::writeFailureLeavesPicturesAlone()
         fs.fill();
     else
         limit = std::make_unique<test::FileSizeLimit>(64);
-    const bool bmpSaved = saveBmp(noisyImage(8, 8), target("old.bmp"));
-    const bool jpgSaved = BmpFileToJpg(path("src.bmp"), target("old.jpg"), 80);
+    QList<bool> saved;
+    for (int side : {8, 400}) {
+        saved << saveBmp(noisyImage(side, side), target("old.bmp"));
+        saved << BmpFileToJpg(path(side == 8 ? "src.bmp" : "large.bmp"), target("old.jpg"), 100);
+    }
     limit.reset();
-    QVERIFY(!bmpSaved);
-    QVERIFY(!jpgSaved);
+    QCOMPARE(saved, QList<bool>(4, false));
     QCOMPARE(test::fileBytes(target("old.bmp")), old);
     QCOMPARE(test::fileBytes(target("old.jpg")), old);
     if (fullDisk)
