@@ -17,14 +17,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QWebEngineProfile>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
 
+#if defined(Q_OS_LINUX)
+#include <cerrno>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace lanqi::cli {
 
 namespace {
+
+// Where the render reports its exit code once its files are written; see
+// returnWhenReported().
+int g_reportTo = -1;
 
 // Ends the command once its files are written (or it has failed): the
 // browser engine's orderly teardown, its threads and its profile, would only
@@ -33,7 +46,59 @@ namespace {
 {
     std::fflush(stdout);
     std::fflush(stderr);
+#if defined(Q_OS_LINUX)
+    if (g_reportTo >= 0) {
+        const char byte = char(code);
+        [[maybe_unused]] const auto written = ::write(g_reportTo, &byte, 1);
+    }
+#endif
     std::_Exit(code);
+}
+
+// Even a process ended at once takes a while to end: the system gives back
+// the browser engine's few hundred megabytes page by page. The render runs in
+// a copy of this process made before anything else starts (one thread, no
+// engine), and the command ends as soon as the copy reports its exit code,
+// leaving the copy to finish ending on its own. The copy ends with the
+// command if the command is killed first. Returns in the copy and never in
+// the command; where no copy can be made, returns and the render runs here.
+void returnWhenReported()
+{
+#if defined(Q_OS_LINUX)
+    // Only a process with one thread can be copied safely.
+    if (QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() != 1)
+        return;
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    std::fflush(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            std::_Exit(2);
+        g_reportTo = fds[1];
+        return;
+    }
+    ::close(fds[1]);
+    char code = 0;
+    ssize_t got;
+    while ((got = ::read(fds[0], &code, 1)) < 0 && errno == EINTR) { }
+    if (got == 1)
+        std::_Exit((unsigned char)code);
+    // Ended without reporting: its own exit status, or the signal's number
+    // as a shell gives it.
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
+#endif
 }
 
 // The render page written, rendered and saved as the "生成图片" button does it,
@@ -112,6 +177,7 @@ int runRender(int argc, char *argv[], const QStringList &positional, const QStri
         return rc;
     const Values values = form.values();
 
+    returnWhenReported();
     prepareBrowserEngine(EngineUse::Render);
     QApplication app(argc, argv);
     installShopRuntime(QWebEngineProfile::defaultProfile());

@@ -136,6 +136,11 @@ void CliRenderTest::render_errorsHaveTheirExitCodes_data()
     QTest::newRow("missing file") << QStringList{QStringLiteral("render"), QStringLiteral("desc1"),
                                                  QStringLiteral("/nonexistent/d.clc"), QStringLiteral("-o"), out}
                                   << 2 << QStringLiteral("/nonexistent/d.clc");
+    // Found out once the picture is taken, by the process that took it.
+    QTest::newRow("output folder missing")
+        << QStringList{QStringLiteral("render"), QStringLiteral("sizechart"), QStringLiteral("-o"),
+                       QStringLiteral("/nonexistent/s.jpg")}
+        << 2 << QStringLiteral("无法写入文件：/nonexistent/s.jpg");
     QTest::newRow("bad quality") << QStringList{QStringLiteral("render"),    QStringLiteral("desc1"),
                                                 QStringLiteral("-o"),        out,
                                                 QStringLiteral("--quality"), QStringLiteral("high")}
