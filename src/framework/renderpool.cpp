@@ -6,7 +6,6 @@
 #include "core/workfolder.h"
 #include "framework/renderservice.h"
 #include "framework/renderworker.h"
-#include "render/browser_engine.h"
 #include "render/image_files.h"
 #include "render/render_window.h"
 
@@ -67,14 +66,13 @@ int RenderPool::busy() const
     return n;
 }
 
-bool RenderPool::usesWorker(int index) const
+bool RenderPool::usesWorkers() const
 {
-    if (m_jobs < 2 || renderWorkerProgram().isEmpty())
-        return false;
-    // The command line's own engine is set up as a worker's is, so it keeps
-    // one browser; the program's is set up for the screen, and a batch's
-    // pictures all come from engines set up alike.
-    return index > 0 || browserEngineUse() != EngineUse::Render;
+    // Every browser of a run with several: our own process then only hands
+    // out pages and hears the answers, without a browser of its own keeping
+    // the workers waiting while it draws or writes; and a run's pictures all
+    // come from engines set up alike.
+    return m_jobs >= 2 && !renderWorkerProgram().isEmpty();
 }
 
 RenderPool::Slot &RenderPool::freeSlot()
@@ -98,7 +96,7 @@ RenderPool::Slot &RenderPool::freeSlot()
             finish(*s, {QImage(), s->failed(), {}, false});
         }
     });
-    if (usesWorker(slot->index))
+    if (usesWorkers())
         makeWorker(slot);
     else
         makeBrowser(slot);

@@ -3,10 +3,9 @@
 // each page goes to the first free browser, so N pages are loaded, laid out
 // and captured at once. A browser renders a page exactly as the single render
 // window does (same profile, same width), so the pictures do not depend on
-// how many run together. With more than one job the browsers run in worker
-// processes (framework/renderworker.h) where the program names one; the
-// command line keeps one of them in its own process, which is set up for
-// pictures just as a worker is.
+// how many run together. With more than one job every browser runs in a
+// worker process (framework/renderworker.h) where the program names one, and
+// this process only hands out the pages.
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -59,7 +58,7 @@ public:
 private:
     struct Slot;
     Slot &freeSlot();
-    bool usesWorker(int index) const;
+    bool usesWorkers() const;
     void makeBrowser(const std::shared_ptr<Slot> &slot);
     void makeWorker(const std::shared_ptr<Slot> &slot);
     void start(Slot &slot);
