@@ -18,6 +18,14 @@ tree_rss() {
         awk '{s += $1} END {print s + 0}'
 }
 
+# The largest peak resident memory (VmHWM) of any one process of the tree, in
+# kB. `lanqi-cli render` runs the render in a copy of itself that the system,
+# not the command, takes back, so /usr/bin/time does not see it.
+tree_max_hwm() {
+    for p in $(tree_pids "$1"); do awk '/^VmHWM/ {print $2}' /proc/$p/status 2>/dev/null || true; done |
+        awk '$1 > m {m = $1} END {print m + 0}'
+}
+
 # Sum of the proportional set size of a process and all its descendants, in
 # kB: pages shared between them (the browser engine's library, mapped by every
 # helper process) count once in all, not once per process.

@@ -18,8 +18,9 @@
 # only recommends (xdg-open among them, which changes how the program opens web
 # addresses on this machine); remove it after the bench. Peak memory is given
 # twice, from one more run of each after the timed ones: the largest single
-# process as /usr/bin/time -v reports it, and the whole process tree (browser
-# helpers included) sampled every 20 ms.
+# process (the larger of what /usr/bin/time -v reports and each process's own
+# peak, sampled), and the whole process tree (browser helpers included)
+# sampled every 20 ms.
 set -euo pipefail
 
 RUNS=${1:-5}
@@ -120,16 +121,20 @@ timed() {
 # disturb the timing): "max_rss_kB tree_peak_kB" to $WORK/LABEL.memory.
 measured() {
     local label=$1; shift
-    local peak=0 now pid
+    local peak=0 largest=0 now pid
     $PREFIX /usr/bin/time -v -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt" &
     pid=$!
     while kill -0 "$pid" 2>/dev/null; do
         now=$(tree_rss "$pid")
         if [ "$now" -gt "$peak" ]; then peak=$now; fi
+        now=$(tree_max_hwm "$pid")
+        if [ "$now" -gt "$largest" ]; then largest=$now; fi
         sleep 0.02
     done
     wait "$pid" || { echo "$label failed:" >&2; tail -5 "$WORK/err.txt" >&2; exit 1; }
-    echo "$(awk -F': ' '/Maximum resident set size/ {print $2}' "$WORK/time.txt") $peak" > "$WORK/$label.memory"
+    now=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$WORK/time.txt")
+    if [ "$now" -gt "$largest" ]; then largest=$now; fi
+    echo "$largest $peak" > "$WORK/$label.memory"
 }
 
 median() { sort -n "$WORK/$1" | awk '{t[NR] = $1} END {print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2}'; }

@@ -7,8 +7,9 @@
 # LANQI_CLI points at the command (default: build/src/cli/lanqi-cli). Every
 # picture is a local file and the shop's host a closed loopback port, so
 # nothing leaves the machine. Peak memory is given twice: the largest single
-# process as /usr/bin/time -v reports it, and the whole process tree (the
-# browser's helper processes included) sampled every 20 ms.
+# process (the larger of what /usr/bin/time -v reports and each process's own
+# peak, sampled), and the whole process tree (the browser's helper processes
+# included) sampled every 20 ms.
 set -euo pipefail
 
 HEIGHT=${1:-30000}
@@ -81,14 +82,18 @@ for i in $(seq "$RUNS"); do
         >/dev/null 2>"$WORK/err.txt" &
     pid=$!
     peak=0
+    rss=0
     while kill -0 "$pid" 2>/dev/null; do
         now=$(tree_rss "$pid")
         if [ "$now" -gt "$peak" ]; then peak=$now; fi
+        now=$(tree_max_hwm "$pid")
+        if [ "$now" -gt "$rss" ]; then rss=$now; fi
         sleep 0.02
     done
     wait "$pid" || { echo "render failed:" >&2; tail -5 "$WORK/err.txt" >&2; exit 1; }
     end=$(date +%s.%N)
-    rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$WORK/time.txt")
+    now=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$WORK/time.txt")
+    if [ "$now" -gt "$rss" ]; then rss=$now; fi
     printf 'run %d: %.1f s, picture 752 x %s, peak RSS %d MB (largest process), %d MB (process tree)\n' \
         "$i" "$(echo "$end - $start" | bc -l)" "$(jpeg_height "$WORK/tall.jpg")" $((rss / 1024)) $((peak / 1024))
 done
