@@ -1,7 +1,10 @@
 #include "render/browser_engine.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace lanqi {
 
@@ -29,8 +32,12 @@ QByteArray engineSwitches(EngineUse use)
     // A picture of a local page needs no graphics card and no helper
     // processes: the page is laid out and painted in this one process, which
     // spares starting a zygote and a renderer (a fifth of a render). The
-    // engine's own log lines stay off standard error.
-    return QByteArrayLiteral("--disable-gpu --disable-gpu-compositing --single-process --log-level=3");
+    // tiles of a tall page are painted by at least two threads (the engine
+    // gives a two-core machine one). The engine's own log lines stay off
+    // standard error.
+    const int rasterThreads = std::clamp(QThread::idealThreadCount(), 2, 4);
+    return QByteArrayLiteral("--disable-gpu --disable-gpu-compositing --single-process --log-level=3")
+           + " --num-raster-threads=" + QByteArray::number(rasterThreads);
 }
 
 void prepareBrowserEngine(EngineUse use)
