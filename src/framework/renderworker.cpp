@@ -107,7 +107,7 @@ int renderWorkerMain(int argc, char *argv[])
     if (argc < 3 || qstrcmp(argv[1], WorkerOption) != 0)
         return -1;
     const int slot = std::atoi(argv[2]);
-    prepareBrowserEngine(EngineUse::Render);
+    prepareBrowserEngine(EngineUse::Worker);
     QApplication app(argc, argv);
     for (int i = 3; i + 1 < argc; i += 2) {
         const QString value = QString::fromLocal8Bit(argv[i + 1]);

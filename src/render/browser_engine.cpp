@@ -11,7 +11,6 @@ namespace lanqi {
 namespace {
 
 QtMessageHandler g_previous = nullptr;
-EngineUse g_use = EngineUse::Window;
 
 // The command line speaks only for itself on standard error: the engine's
 // notes on how it started (its switches, a sandbox turned off, no graphics
@@ -33,20 +32,20 @@ QByteArray engineSwitches(EngineUse use)
     // processes: the page is laid out and painted in this one process, which
     // spares starting a zygote and a renderer (a fifth of a render). The
     // tiles of a tall page are painted by at least two threads (the engine
-    // gives a two-core machine one). The engine's own log lines stay off
-    // standard error.
-    const int rasterThreads = std::clamp(QThread::idealThreadCount(), 2, 4);
+    // gives a two-core machine one), by one in a worker, whose siblings keep
+    // the other cores busy. The engine's own log lines stay off standard
+    // error.
+    const int rasterThreads = use == EngineUse::Worker ? 1 : std::clamp(QThread::idealThreadCount(), 2, 4);
     return QByteArrayLiteral("--disable-gpu --disable-gpu-compositing --single-process --log-level=3")
            + " --num-raster-threads=" + QByteArray::number(rasterThreads);
 }
 
 void prepareBrowserEngine(EngineUse use)
 {
-    g_use = use;
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     // Pictures need no screen; without one (a server, a build machine) the
     // browser draws into memory instead.
-    if (use == EngineUse::Render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+    if (use != EngineUse::Window && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
@@ -57,7 +56,7 @@ void prepareBrowserEngine(EngineUse use)
         const QByteArray own = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", own.isEmpty() ? switches : switches + ' ' + own);
     }
-    if (use == EngineUse::Render) {
+    if (use != EngineUse::Window) {
         // Drawn in software from the start, so Qt never tries a graphics
         // context that a machine without a display cannot give.
         if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
@@ -65,7 +64,5 @@ void prepareBrowserEngine(EngineUse use)
         g_previous = qInstallMessageHandler(quietEngineMessage);
     }
 }
-
-EngineUse browserEngineUse() { return g_use; }
 
 } // namespace lanqi

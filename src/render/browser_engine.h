@@ -10,12 +10,11 @@ namespace lanqi {
 enum class EngineUse {
     Window, // the program: browsers the user looks at
     Render, // lanqi-cli: local pages drawn into pictures, nothing on the screen
+    Worker, // as Render, in one of a batch's worker processes sharing the cores
 };
 
-// For Render, a machine without a display draws offscreen.
+// For Render and Worker, a machine without a display draws offscreen.
 void prepareBrowserEngine(EngineUse use);
-// What the engine was prepared for (Window until prepared).
-EngineUse browserEngineUse();
 
 // The Chromium switches the use adds to any the user set in
 // QTWEBENGINE_CHROMIUM_FLAGS (the user's come last and win).
