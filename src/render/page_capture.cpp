@@ -39,9 +39,10 @@ constexpr int kMisplacedTries = 3;
 constexpr QRgb kMarkerColours[] = {0xff13f7a9, 0xffe8095a, 0xff5a2fe0, 0xffc4d11b};
 
 // Scrolls, sets or removes the marker (an empty colour removes it; `top` is
-// its row in the viewport) and replies two animation frames later with what
-// the page then shows: scroll position, viewport, and the sizes the page is
-// measured by.
+// its row in the viewport) and replies on the next animation frame, once the
+// page has had its resize and scroll events, with what it then shows: scroll
+// position, viewport, and the sizes the page is measured by. A reply that
+// still shows the old viewport is asked again.
 //
 // The body of a quirks-mode page stands for the whole viewport, and the
 // size formula relies on that: its offset box was the browser frame,
