@@ -268,8 +268,9 @@ private Q_SLOTS:
         dialogs->clear();
         QPushButton *recoverButton = page->findChild<QPushButton *>(QString::fromUtf16(ModulePage::RecoverButton));
         recoverButton->click();
-        // The reading runs off the window's thread; the button comes back when it is done.
-        QTRY_COMPARE(recoverButton->text(), QString::fromUtf16(ModulePage::RecoverButton));
+        // The reading runs off the window's thread; the button comes back when it is done
+        // (seconds, under the sanitizers on a busy machine).
+        QTRY_COMPARE_WITH_TIMEOUT(recoverButton->text(), QString::fromUtf16(ModulePage::RecoverButton), 30000);
         if (r.ok() && !m.fromPackage())
             QCOMPARE(firstDifference(m, page->values(), r.values), QString());
     }
