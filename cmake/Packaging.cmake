@@ -63,10 +63,14 @@ else()
       "previews the result in a mock shop page and copies the code. lanqi-cli does the same on the command line.")
   string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
   # The libraries the programs load come from dpkg-shlibdeps. What no linker
-  # sees is named here: a font with the Chinese characters every caption and
-  # rendered picture needs, and Qt's Chinese translations of its own dialogs.
+  # sees is named here: the libraries opened on first use (mail, workbooks), a
+  # font with the Chinese characters every caption and rendered picture needs,
+  # and Qt's Chinese translations of its own dialogs.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+  get_property(late_packages GLOBAL PROPERTY LANQI_LATE_PACKAGES)
+  list(REMOVE_DUPLICATES late_packages)
+  list(APPEND late_packages "fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+  string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${late_packages})
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 endif()
 

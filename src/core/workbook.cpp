@@ -1,5 +1,6 @@
 #include "core/workbook.h"
 
+#include "core/late_library.h"
 #include "core/quoting.h"
 
 #include <QDate>
@@ -18,27 +19,65 @@ const QString RelationshipsNs = QStringLiteral("http://schemas.openxmlformats.or
 
 QString mb(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1); }
 
+// libzip's functions used here; the library is opened with the first workbook.
+struct ZipApi {
+    decltype(&::zip_error_init) error_init = nullptr;
+    decltype(&::zip_source_buffer_create) source_buffer_create = nullptr;
+    decltype(&::zip_open_from_source) open_from_source = nullptr;
+    decltype(&::zip_source_free) source_free = nullptr;
+    decltype(&::zip_error_fini) error_fini = nullptr;
+    decltype(&::zip_discard) discard = nullptr;
+    decltype(&::zip_stat_init) stat_init = nullptr;
+    decltype(&::zip_stat_index) stat_index = nullptr;
+    decltype(&::zip_fopen_index) fopen_index = nullptr;
+    decltype(&::zip_fclose) fclose = nullptr;
+    decltype(&::zip_fread) fread = nullptr;
+    decltype(&::zip_name_locate) name_locate = nullptr;
+};
+
+const ZipApi *zipApi(QString *why)
+{
+    return lateApi<ZipApi>(
+        LANQI_LIBZIP,
+        [](LateLibrary &l, ZipApi &z) {
+            return l.find(z.error_init, "zip_error_init")
+                   && l.find(z.source_buffer_create, "zip_source_buffer_create")
+                   && l.find(z.open_from_source, "zip_open_from_source")
+                   && l.find(z.source_free, "zip_source_free")
+                   && l.find(z.error_fini, "zip_error_fini")
+                   && l.find(z.discard, "zip_discard")
+                   && l.find(z.stat_init, "zip_stat_init")
+                   && l.find(z.stat_index, "zip_stat_index")
+                   && l.find(z.fopen_index, "zip_fopen_index")
+                   && l.find(z.fclose, "zip_fclose")
+                   && l.find(z.fread, "zip_fread")
+                   && l.find(z.name_locate, "zip_name_locate");
+        },
+        why);
+}
+
 // The parts of an .xlsx, read one by one, never more than the budget in all:
 // a part that claims to unpack past it is refused before it is read, and one
 // that lies about its size is stopped when the budget runs out.
 class Package {
 public:
-    explicit Package(const QByteArray &bytes)
+    Package(const QByteArray &bytes, const ZipApi &z)
+        : m_z(z)
     {
         zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t *source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+        m_z.error_init(&error);
+        zip_source_t *source = m_z.source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
         if (source) {
-            m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+            m_zip = m_z.open_from_source(source, ZIP_RDONLY, &error);
             if (!m_zip)
-                zip_source_free(source);
+                m_z.source_free(source);
         }
-        zip_error_fini(&error);
+        m_z.error_fini(&error);
     }
     ~Package()
     {
         if (m_zip)
-            zip_discard(m_zip);
+            m_z.discard(m_zip);
     }
     Package(const Package &) = delete;
     Package &operator=(const Package &) = delete;
@@ -55,13 +94,13 @@ public:
             return std::nullopt;
         }
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+        m_z.stat_init(&stat);
+        if (m_z.stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
             && stat.size > zip_uint64_t(m_budget)) {
             *error = tooLarge(name, qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(1) << 62)));
             return std::nullopt;
         }
-        zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+        zip_file_t *file = m_z.fopen_index(m_zip, zip_uint64_t(index), 0);
         if (!file) {
             *error = damaged(name);
             return std::nullopt;
@@ -70,26 +109,26 @@ public:
         char buffer[1 << 16];
         for (;;) {
             if (cancel && cancel->load()) {
-                zip_fclose(file);
+                m_z.fclose(file);
                 *error = QStringLiteral("已取消。");
                 return std::nullopt;
             }
-            const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+            const zip_int64_t got = m_z.fread(file, buffer, sizeof buffer);
             if (got < 0) {
-                zip_fclose(file);
+                m_z.fclose(file);
                 *error = damaged(name);
                 return std::nullopt;
             }
             if (got == 0)
                 break;
             if (bytes.size() + got > m_budget) {
-                zip_fclose(file);
+                m_z.fclose(file);
                 *error = tooLarge(name, bytes.size() + got);
                 return std::nullopt;
             }
             bytes.append(buffer, qsizetype(got));
         }
-        zip_fclose(file);
+        m_z.fclose(file);
         m_budget -= bytes.size();
         return bytes;
     }
@@ -98,9 +137,9 @@ private:
     zip_int64_t locate(const QString &name) const
     {
         const QByteArray utf8 = name.toUtf8();
-        zip_int64_t index = zip_name_locate(m_zip, utf8.constData(), 0);
+        zip_int64_t index = m_z.name_locate(m_zip, utf8.constData(), 0);
         if (index < 0)
-            index = zip_name_locate(m_zip, utf8.constData(), ZIP_FL_NOCASE);
+            index = m_z.name_locate(m_zip, utf8.constData(), ZIP_FL_NOCASE);
         return index;
     }
     static QString damaged(const QString &name)
@@ -113,6 +152,7 @@ private:
             .arg(name, QString::number(TableLimits::UnpackedBytes / (1024 * 1024)), mb(size));
     }
 
+    const ZipApi &m_z;
     zip_t *m_zip = nullptr;
     qint64 m_budget = TableLimits::UnpackedBytes;
 };
@@ -433,7 +473,13 @@ TableFile readXlsx(const QByteArray &bytes, const std::atomic_bool *cancel)
 {
     TableFile table;
     table.format = TableFormat::Xlsx;
-    Package zip(bytes);
+    QString why;
+    const ZipApi *z = zipApi(&why);
+    if (!z) {
+        table.error = QStringLiteral("无法读取 .xlsx 工作簿：找不到所需的 libzip 库（%1）。").arg(why);
+        return table;
+    }
+    Package zip(bytes, *z);
     if (!zip.isOpen()) {
         table.error = QStringLiteral("表格文件像是 .xlsx 工作簿，但无法打开：文件已损坏。");
         return table;

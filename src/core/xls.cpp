@@ -2,6 +2,7 @@
 // sheet's cells as numbers, texts and dates.
 #include "core/workbook.h"
 
+#include "core/late_library.h"
 #include "core/quoting.h"
 
 #include <QCoreApplication>
@@ -32,17 +33,43 @@ template <typename Call> [[gnu::noinline]] int padded(Call call)
     return result;
 }
 
+// libfreexl's functions used here; the library is opened with the first .xls.
+struct FreexlApi {
+    decltype(&::freexl_open) open = nullptr;
+    decltype(&::freexl_close) close = nullptr;
+    decltype(&::freexl_get_info) get_info = nullptr;
+    decltype(&::freexl_select_active_worksheet) select_active_worksheet = nullptr;
+    decltype(&::freexl_worksheet_dimensions) worksheet_dimensions = nullptr;
+    decltype(&::freexl_get_cell_value) get_cell_value = nullptr;
+};
+
+const FreexlApi *freexlApi(QString *why)
+{
+    return lateApi<FreexlApi>(
+        LANQI_LIBFREEXL,
+        [](LateLibrary &l, FreexlApi &x) {
+            return l.find(x.open, "freexl_open")
+                   && l.find(x.close, "freexl_close")
+                   && l.find(x.get_info, "freexl_get_info")
+                   && l.find(x.select_active_worksheet, "freexl_select_active_worksheet")
+                   && l.find(x.worksheet_dimensions, "freexl_worksheet_dimensions")
+                   && l.find(x.get_cell_value, "freexl_get_cell_value");
+        },
+        why);
+}
+
 class Workbook {
 public:
-    explicit Workbook(const QString &path)
+    Workbook(const QString &path, const FreexlApi &x)
+        : m_x(x)
     {
         const QByteArray name = QFile::encodeName(path);
-        m_status = padded([&] { return freexl_open(name.constData(), &m_handle); });
+        m_status = padded([&] { return x.open(name.constData(), &m_handle); });
     }
     ~Workbook()
     {
         if (m_handle)
-            freexl_close(m_handle);
+            m_x.close(m_handle);
     }
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
@@ -51,6 +78,7 @@ public:
     const void *handle() const { return m_handle; }
 
 private:
+    const FreexlApi &m_x;
     const void *m_handle = nullptr;
     int m_status = FREEXL_OK;
 };
@@ -154,7 +182,14 @@ TableFile readXlsInProcess(const QString &path, const std::atomic_bool *cancel)
 {
     TableFile table;
     table.format = TableFormat::Xls;
-    Workbook book(path);
+    QString why;
+    const FreexlApi *api = freexlApi(&why);
+    if (!api) {
+        table.error = QStringLiteral("无法读取 Excel 工作簿（.xls）：找不到所需的 libfreexl 库（%1）。").arg(why);
+        return table;
+    }
+    const FreexlApi &x = *api;
+    Workbook book(path, x);
     if (!book.isOpen()) {
         table.error = QStringLiteral("无法读取 Excel 工作簿（.xls）：文件已损坏或格式不受支持（错误码 %1）。"
                                      "请在表格软件里另存为 .xlsx 或 CSV 再试。")
@@ -162,14 +197,14 @@ TableFile readXlsInProcess(const QString &path, const std::atomic_bool *cancel)
         return table;
     }
     unsigned int value = 0;
-    if (freexl_get_info(book.handle(), FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value != FREEXL_BIFF_PLAIN) {
+    if (x.get_info(book.handle(), FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value != FREEXL_BIFF_PLAIN) {
         table.error = QStringLiteral("这个 Excel 工作簿有密码保护，无法读取。");
         return table;
     }
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (padded([&] { return freexl_select_active_worksheet(book.handle(), 0); }) != FREEXL_OK
-        || freexl_worksheet_dimensions(book.handle(), &rows, &columns) != FREEXL_OK) {
+    if (padded([&] { return x.select_active_worksheet(book.handle(), 0); }) != FREEXL_OK
+        || x.worksheet_dimensions(book.handle(), &rows, &columns) != FREEXL_OK) {
         table.error = QStringLiteral("无法读取 Excel 工作簿（.xls）的第一张工作表。");
         return table;
     }
@@ -191,7 +226,7 @@ TableFile readXlsInProcess(const QString &path, const std::atomic_bool *cancel)
         QStringList cells;
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
-            if (padded([&] { return freexl_get_cell_value(book.handle(), r, c, &cell); }) != FREEXL_OK) {
+            if (padded([&] { return x.get_cell_value(book.handle(), r, c, &cell); }) != FREEXL_OK) {
                 table.error = QStringLiteral("无法读取 Excel 工作簿第 %1 行第 %2 列的单元格：文件已损坏。")
                                   .arg(r + 1)
                                   .arg(c + 1);

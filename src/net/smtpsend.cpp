@@ -1,5 +1,7 @@
 #include "net/smtpsend.h"
 
+#include "core/late_library.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
@@ -19,10 +21,39 @@ struct SmtpSend::Transfer {
 
 namespace {
 
-void initCurl()
+// libcurl's functions used here; the library is opened with the first mail.
+struct CurlApi {
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_perform) easy_perform = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+};
+
+// Null, with *why saying what is missing, when libcurl cannot be used; the
+// first caller also sets libcurl up.
+const CurlApi *curlApi(QString *why)
 {
+    const CurlApi *api = lateApi<CurlApi>(
+        LANQI_LIBCURL,
+        [](LateLibrary &l, CurlApi &c) {
+            return l.find(c.global_init, "curl_global_init")
+                   && l.find(c.easy_init, "curl_easy_init")
+                   && l.find(c.slist_append, "curl_slist_append")
+                   && l.find(c.easy_setopt, "curl_easy_setopt")
+                   && l.find(c.easy_perform, "curl_easy_perform")
+                   && l.find(c.easy_strerror, "curl_easy_strerror")
+                   && l.find(c.easy_cleanup, "curl_easy_cleanup")
+                   && l.find(c.slist_free_all, "curl_slist_free_all");
+        },
+        why);
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (api)
+        std::call_once(once, [api] { api->global_init(CURL_GLOBAL_DEFAULT); });
+    return api;
 }
 
 size_t readMessage(char *buffer, size_t size, size_t count, void *p)
@@ -71,7 +102,12 @@ struct Result {
 Result perform(SmtpSend::Transfer *t)
 {
     const OutgoingMail &mail = t->mail;
-    CURL *e = curl_easy_init();
+    QString why;
+    const CurlApi *api = curlApi(&why);
+    if (!api)
+        return {SmtpSend::Outcome::Failed, why};
+    const CurlApi &c = *api;
+    CURL *e = c.easy_init();
     if (!e)
         return {SmtpSend::Outcome::Failed, QStringLiteral("libcurl could not start")};
     QUrl url;
@@ -81,48 +117,48 @@ Result perform(SmtpSend::Transfer *t)
     const QByteArray address = url.toString(QUrl::FullyEncoded).toUtf8();
     const QByteArray from = '<' + mail.from.toUtf8() + '>';
     const QByteArray to = '<' + mail.to.toUtf8() + '>';
-    curl_slist *recipients = curl_slist_append(nullptr, to.constData());
+    curl_slist *recipients = c.slist_append(nullptr, to.constData());
     char error[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(e, CURLOPT_URL, address.constData());
-    curl_easy_setopt(e, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(e, CURLOPT_MAIL_RCPT, recipients);
-    curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(e, CURLOPT_READFUNCTION, &readMessage);
-    curl_easy_setopt(e, CURLOPT_READDATA, t);
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &keepGoing);
-    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t);
+    c.easy_setopt(e, CURLOPT_URL, address.constData());
+    c.easy_setopt(e, CURLOPT_MAIL_FROM, from.constData());
+    c.easy_setopt(e, CURLOPT_MAIL_RCPT, recipients);
+    c.easy_setopt(e, CURLOPT_UPLOAD, 1L);
+    c.easy_setopt(e, CURLOPT_READFUNCTION, &readMessage);
+    c.easy_setopt(e, CURLOPT_READDATA, t);
+    c.easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    c.easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &keepGoing);
+    c.easy_setopt(e, CURLOPT_XFERINFODATA, t);
     // A login is said only over TLS: with CURLUSESSL_ALL libcurl ends the
     // conversation when STARTTLS is not offered or not granted, before any
     // AUTH. Without a login, TLS whenever the server offers it.
     const bool login = !mail.user.isEmpty();
-    curl_easy_setopt(e, CURLOPT_USE_SSL, long(login || mail.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    c.easy_setopt(e, CURLOPT_USE_SSL, long(login || mail.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     // The server's certificate and name are always checked.
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    c.easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    c.easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!mail.caFile.isEmpty())
-        curl_easy_setopt(e, CURLOPT_CAINFO, mail.caFile.toLocal8Bit().constData());
+        c.easy_setopt(e, CURLOPT_CAINFO, mail.caFile.toLocal8Bit().constData());
     if (login) {
-        curl_easy_setopt(e, CURLOPT_USERNAME, mail.user.toUtf8().constData());
-        curl_easy_setopt(e, CURLOPT_PASSWORD, mail.password.toUtf8().constData());
+        c.easy_setopt(e, CURLOPT_USERNAME, mail.user.toUtf8().constData());
+        c.easy_setopt(e, CURLOPT_PASSWORD, mail.password.toUtf8().constData());
     }
     // A mail server is talked to directly; a web proxy of the environment has
     // nothing to do with it.
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    c.easy_setopt(e, CURLOPT_PROXY, "");
+    c.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     const long timeout = long(qMax(1, mail.timeoutMs));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeout);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout);
-    curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, qMax(1L, timeout / 1000));
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error);
+    c.easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+    c.easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout);
+    c.easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, qMax(1L, timeout / 1000));
+    c.easy_setopt(e, CURLOPT_ERRORBUFFER, error);
 
-    const CURLcode code = curl_easy_perform(e);
+    const CURLcode code = c.easy_perform(e);
     QString reason;
     if (code != CURLE_OK)
-        reason = QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
-    curl_easy_cleanup(e);
-    curl_slist_free_all(recipients);
+        reason = QString::fromUtf8(error[0] ? error : c.easy_strerror(code));
+    c.easy_cleanup(e);
+    c.slist_free_all(recipients);
     return {outcomeOf(code), reason};
 }
 
@@ -138,7 +174,6 @@ bool SmtpSend::start(const OutgoingMail &mail)
 {
     if (isRunning())
         return false;
-    initCurl();
     auto transfer = std::make_shared<Transfer>();
     transfer->mail = mail;
     m_running = transfer;
