@@ -33,3 +33,20 @@ tree_pss() {
     for p in $(tree_pids "$1"); do awk '/^Pss:/ {print $2}' /proc/$p/smaps_rollup 2>/dev/null || true; done |
         awk '{s += $1} END {print s + 0}'
 }
+
+# Waits (at most 10 s) until no process is left whose command line matches
+# one of the given patterns (extended regular expressions). Programs go on
+# ending after their command has returned: Chromium's helper processes, the
+# copy `lanqi-cli render` leaves to end on its own. Without the wait that
+# ending runs into the next contender's time.
+settle() {
+    local i pattern busy
+    for i in $(seq 200); do
+        busy=
+        for pattern in "$@"; do
+            if pgrep -f -- "$pattern" >/dev/null; then busy=1; break; fi
+        done
+        [ -z "$busy" ] && return 0
+        sleep 0.05
+    done
+}

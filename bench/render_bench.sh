@@ -111,6 +111,9 @@ EOF
 timed() {
     local label=$1; shift
     local start end
+    # Each run starts once the previous one, its helpers and copies included,
+    # has wholly ended.
+    settle "$WORK" '^/usr/lib/chromium/'
     start=$(date +%s.%N)
     $PREFIX "$@" >/dev/null 2>"$WORK/err.txt" || { echo "$label failed:" >&2; tail -5 "$WORK/err.txt" >&2; exit 1; }
     end=$(date +%s.%N)
@@ -122,6 +125,7 @@ timed() {
 measured() {
     local label=$1; shift
     local peak=0 largest=0 now pid
+    settle "$WORK" '^/usr/lib/chromium/'
     $PREFIX /usr/bin/time -v -o "$WORK/time.txt" "$@" >/dev/null 2>"$WORK/err.txt" &
     pid=$!
     while kill -0 "$pid" 2>/dev/null; do
