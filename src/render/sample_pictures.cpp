@@ -1,12 +1,13 @@
 #include "render/sample_pictures.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <zlib.h>
 
 namespace lanqi {
 
@@ -99,13 +100,72 @@ QImage drawPicture(const DrawnPicture &picture)
     return image;
 }
 
+namespace {
+
+void appendBigEndian(QByteArray &out, quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
+}
+
+void appendChunk(QByteArray &out, const char (&type)[5], const QByteArray &data)
+{
+    appendBigEndian(out, quint32(data.size()));
+    const qsizetype start = out.size();
+    out.append(type, 4);
+    out.append(data);
+    appendBigEndian(out, quint32(crc32(0, reinterpret_cast<const Bytef *>(out.constData() + start),
+                                       uInt(out.size() - start))));
+}
+
+} // namespace
+
 QByteArray pngBytes(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    // Drawn pictures are flat fills with a line of text, and a batch has the
+    // browser unpack them again for every row: written without row filters
+    // and at zlib's fastest level they come out about as small as Qt's
+    // default PNG and unpack several times faster. Same pixels either way.
+    if (image.isNull())
+        return {};
+    const bool alpha = image.hasAlphaChannel();
+    const QImage rows = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const qsizetype rowBytes = qsizetype(rows.width()) * (alpha ? 4 : 3);
+
+    QByteArray header;
+    appendBigEndian(header, quint32(rows.width()));
+    appendBigEndian(header, quint32(rows.height()));
+    header.append(char(8));               // bits per channel
+    header.append(char(alpha ? 6 : 2));   // colour type: RGBA or RGB
+    header.append(QByteArray(3, '\0'));   // deflate, no filter method, no interlace
+
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK)
+        return {};
+    QByteArray data(qsizetype(deflateBound(&z, uLong(rows.height() * (rowBytes + 1)))), Qt::Uninitialized);
+    z.next_out = reinterpret_cast<Bytef *>(data.data());
+    z.avail_out = uInt(data.size());
+    Bytef none = 0; // each row's filter type
+    bool ok = true;
+    for (int y = 0; ok && y < rows.height(); ++y) {
+        z.next_in = &none;
+        z.avail_in = 1;
+        ok = deflate(&z, Z_NO_FLUSH) == Z_OK;
+        z.next_in = const_cast<Bytef *>(rows.constScanLine(y));
+        z.avail_in = uInt(rowBytes);
+        ok = ok && deflate(&z, Z_NO_FLUSH) == Z_OK;
+    }
+    ok = ok && deflate(&z, Z_FINISH) == Z_STREAM_END;
+    data.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    if (!ok)
+        return {};
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", data);
+    appendChunk(png, "IEND", {});
+    return png;
 }
 
 QByteArray blankPng()

@@ -64,6 +64,24 @@ private Q_SLOTS:
         QCOMPARE(drawPicture(samplePicture(QSize(3, 2))).size(), QSize(3, 2));
     }
 
+    // Drawn pictures reach the browser as PNG written here; every pixel comes
+    // back as drawn, with and without transparency, at odd sizes too.
+    void drawnPictures_roundTripThroughPng()
+    {
+        QImage translucent(5, 3, QImage::Format_ARGB32);
+        translucent.fill(QColor(10, 200, 30, 77));
+        translucent.setPixel(4, 2, qRgba(1, 2, 3, 0));
+        for (const QImage &image : {drawPicture(samplePicture(QSize(401, 532))), drawPicture(samplePicture(QSize(1, 1))),
+                                    translucent}) {
+            const QImage back = QImage::fromData(pngBytes(image), "PNG");
+            QCOMPARE(back.size(), image.size());
+            QCOMPARE(back.hasAlphaChannel(), image.hasAlphaChannel());
+            const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+            QCOMPARE(back.convertToFormat(format), image.convertToFormat(format));
+        }
+        QVERIFY(QImage::fromData(blankPng(), "PNG").pixelColor(0, 0).alpha() == 0);
+    }
+
     void configs_areReadLeniently_data()
     {
         QTest::addColumn<QString>("config");
