@@ -10,7 +10,9 @@
 # LANQI_CLI points at the command (default: build/src/cli/lanqi-cli). Every
 # picture of the page is a file on this machine and the shop's asset host is a
 # closed port here, so no run waits on the network. The two runs of a pair
-# must write the same pictures, byte for byte.
+# must write the same pictures, byte for byte. Each run also shows how much of
+# the machine's time its host took for other guests (steal), and the pairs
+# in which that stayed under 5 % are summed up apart.
 set -euo pipefail
 
 ROWS=${1:-100}
@@ -41,8 +43,11 @@ printf '<svg xmlns="http://www.w3.org/2000/svg" width="400" height="300"><rect w
 
 now() { date +%s.%N; }
 load() { cut -d' ' -f1 /proc/loadavg; }
+# The CPU time of the whole machine so far, all of it and what the host took
+# for its other guests ("steal"), in ticks: "total steal".
+cpu_ticks() { awk '/^cpu / {t = 0; for (i = 2; i <= 9; i++) t += $i; print t, $9}' /proc/stat; }
 
-declare -a one two
+one=() two=() quiet_one=() quiet_two=()
 run() { # JOBS OUT
     local start
     start=$(now)
@@ -51,15 +56,21 @@ run() { # JOBS OUT
     echo "$(now) - $start" | bc -l
 }
 for p in $(seq "$PAIRS"); do
+    quiet=1
     for jobs in 1 2; do
         l=$(load)
         rm -rf "$WORK/j$jobs.out"
+        read -r total0 steal0 < <(cpu_ticks)
         s=$(run "$WORK/j$jobs" "$jobs")
+        read -r total1 steal1 < <(cpu_ticks)
+        stolen=$(( 100 * (steal1 - steal0) / (total1 - total0 > 0 ? total1 - total0 : 1) ))
+        [ "$stolen" -lt 5 ] || quiet=
         [ "$(ls "$WORK/j$jobs.out"/*.jpg | wc -l)" -eq "$ROWS" ] || { echo "missing pictures" >&2; exit 1; }
-        printf 'pair %d, --jobs %d: %6.1f s (%.2f s a row), load average %s\n' "$p" "$jobs" "$s" \
-            "$(echo "$s / $ROWS" | bc -l)" "$l"
+        printf 'pair %d, --jobs %d: %6.1f s (%.2f s a row), load average %s, taken by the host %d %%\n' "$p" "$jobs" \
+            "$s" "$(echo "$s / $ROWS" | bc -l)" "$l" "$stolen"
         if [ "$jobs" = 1 ]; then one+=("$s"); else two+=("$s"); fi
     done
+    if [ -n "$quiet" ]; then quiet_one+=("${one[-1]}"); quiet_two+=("${two[-1]}"); fi
     for f in "$WORK/j1.out"/*.jpg; do
         cmp -s "$f" "$WORK/j2.out/${f##*/}" || { echo "pictures differ: ${f##*/}" >&2; exit 1; }
     done
@@ -69,3 +80,13 @@ median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? 
 m1=$(median "${one[@]}")
 m2=$(median "${two[@]}")
 printf 'median --jobs 1: %.1f s, --jobs 2: %.1f s, speed-up %.2f x\n' "$m1" "$m2" "$(echo "$m1 / $m2" | bc -l)"
+# On a virtual machine whose host is busy, two jobs have less than two cores
+# to run on: the pairs in which the host took under 5 % of the time, apart.
+if [ ${#quiet_one[@]} -gt 0 ]; then
+    q1=$(median "${quiet_one[@]}")
+    q2=$(median "${quiet_two[@]}")
+    printf 'pairs with the host quiet (%d of %d): median --jobs 1: %.1f s, --jobs 2: %.1f s, speed-up %.2f x\n' \
+        "${#quiet_one[@]}" "$PAIRS" "$q1" "$q2" "$(echo "$q1 / $q2" | bc -l)"
+else
+    echo "pairs with the host quiet: none of $PAIRS"
+fi
