@@ -41,10 +41,11 @@ stray=$(grep -v '/$' <<<"$contents" | grep -vE '^/usr/(bin|share)/' || true)
 [ -z "$stray" ] || fail "files outside /usr/bin and /usr/share: $stray"
 
 # Dependencies: the shared libraries' packages with versions, as
-# dpkg-shlibdeps gives them, plus the Chinese font.
+# dpkg-shlibdeps gives them, and those of the libraries opened on first use
+# (mail, workbooks), plus the Chinese font.
 depends=$(dpkg-deb -f "$deb" Depends)
 for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6webenginecore6 \
-  libqt6webenginewidgets6 libcurl4; do
+  libqt6webenginewidgets6 libcurl4 libzip4 libfreexl1; do
   sed 's/, /\n/g' <<<"$depends" | awk -v p="$p (>= " 'index($0, p) == 1 { found = 1 } END { exit !found }' ||
     fail "Depends lacks a versioned $p: $depends"
 done
