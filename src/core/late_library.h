@@ -55,4 +55,22 @@ template <typename Api, typename Bind> const Api *lateApi(const char *fileName, 
     return loaded.ok ? &loaded.api : nullptr;
 }
 
+// A late library's functions, each named once in a list macro of the form
+//   #define ZIP_FUNCTIONS(F) F(zip_open_from_source, open_from_source) F(...)
+// (the function's own name, the member's). LANQI_LATE_API(ZipApi, zipApi,
+// "libzip.so.4", ZIP_FUNCTIONS) defines struct ZipApi with a pointer of the
+// right type for each, and `const ZipApi *zipApi(QString *why)`, which
+// opens the library on its first call (see lateApi()).
+#define LANQI_LATE_MEMBER(function, member) decltype(&::function) member = nullptr;
+#define LANQI_LATE_FIND(function, member) library.find(api.member, #function) &&
+#define LANQI_LATE_API(Api, getter, fileName, LIST)                                                                    \
+    struct Api {                                                                                                       \
+        LIST(LANQI_LATE_MEMBER)                                                                                        \
+    };                                                                                                                 \
+    const Api *getter(QString *why)                                                                                    \
+    {                                                                                                                  \
+        return ::lanqi::lateApi<Api>(                                                                                  \
+            fileName, [](::lanqi::LateLibrary &library, Api &api) { return LIST(LANQI_LATE_FIND) true; }, why);        \
+    }
+
 } // namespace lanqi

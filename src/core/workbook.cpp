@@ -20,41 +20,20 @@ const QString RelationshipsNs = QStringLiteral("http://schemas.openxmlformats.or
 QString mb(qint64 bytes) { return QString::number(double(bytes) / (1024 * 1024), 'f', 1); }
 
 // libzip's functions used here; the library is opened with the first workbook.
-struct ZipApi {
-    decltype(&::zip_error_init) error_init = nullptr;
-    decltype(&::zip_source_buffer_create) source_buffer_create = nullptr;
-    decltype(&::zip_open_from_source) open_from_source = nullptr;
-    decltype(&::zip_source_free) source_free = nullptr;
-    decltype(&::zip_error_fini) error_fini = nullptr;
-    decltype(&::zip_discard) discard = nullptr;
-    decltype(&::zip_stat_init) stat_init = nullptr;
-    decltype(&::zip_stat_index) stat_index = nullptr;
-    decltype(&::zip_fopen_index) fopen_index = nullptr;
-    decltype(&::zip_fclose) fclose = nullptr;
-    decltype(&::zip_fread) fread = nullptr;
-    decltype(&::zip_name_locate) name_locate = nullptr;
-};
-
-const ZipApi *zipApi(QString *why)
-{
-    return lateApi<ZipApi>(
-        LANQI_LIBZIP,
-        [](LateLibrary &l, ZipApi &z) {
-            return l.find(z.error_init, "zip_error_init")
-                   && l.find(z.source_buffer_create, "zip_source_buffer_create")
-                   && l.find(z.open_from_source, "zip_open_from_source")
-                   && l.find(z.source_free, "zip_source_free")
-                   && l.find(z.error_fini, "zip_error_fini")
-                   && l.find(z.discard, "zip_discard")
-                   && l.find(z.stat_init, "zip_stat_init")
-                   && l.find(z.stat_index, "zip_stat_index")
-                   && l.find(z.fopen_index, "zip_fopen_index")
-                   && l.find(z.fclose, "zip_fclose")
-                   && l.find(z.fread, "zip_fread")
-                   && l.find(z.name_locate, "zip_name_locate");
-        },
-        why);
-}
+#define ZIP_FUNCTIONS(F)                                                                                               \
+    F(zip_error_init, error_init)                                                                                      \
+    F(zip_source_buffer_create, source_buffer_create)                                                                  \
+    F(zip_open_from_source, open_from_source)                                                                          \
+    F(zip_source_free, source_free)                                                                                    \
+    F(zip_error_fini, error_fini)                                                                                      \
+    F(zip_discard, discard)                                                                                            \
+    F(zip_stat_init, stat_init)                                                                                        \
+    F(zip_stat_index, stat_index)                                                                                      \
+    F(zip_fopen_index, fopen_index)                                                                                    \
+    F(zip_fclose, fclose)                                                                                              \
+    F(zip_fread, fread)                                                                                                \
+    F(zip_name_locate, name_locate)
+LANQI_LATE_API(ZipApi, zipApi, LANQI_LIBZIP, ZIP_FUNCTIONS)
 
 // The parts of an .xlsx, read one by one, never more than the budget in all:
 // a part that claims to unpack past it is refused before it is read, and one

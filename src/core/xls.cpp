@@ -34,29 +34,14 @@ template <typename Call> [[gnu::noinline]] int padded(Call call)
 }
 
 // libfreexl's functions used here; the library is opened with the first .xls.
-struct FreexlApi {
-    decltype(&::freexl_open) open = nullptr;
-    decltype(&::freexl_close) close = nullptr;
-    decltype(&::freexl_get_info) get_info = nullptr;
-    decltype(&::freexl_select_active_worksheet) select_active_worksheet = nullptr;
-    decltype(&::freexl_worksheet_dimensions) worksheet_dimensions = nullptr;
-    decltype(&::freexl_get_cell_value) get_cell_value = nullptr;
-};
-
-const FreexlApi *freexlApi(QString *why)
-{
-    return lateApi<FreexlApi>(
-        LANQI_LIBFREEXL,
-        [](LateLibrary &l, FreexlApi &x) {
-            return l.find(x.open, "freexl_open")
-                   && l.find(x.close, "freexl_close")
-                   && l.find(x.get_info, "freexl_get_info")
-                   && l.find(x.select_active_worksheet, "freexl_select_active_worksheet")
-                   && l.find(x.worksheet_dimensions, "freexl_worksheet_dimensions")
-                   && l.find(x.get_cell_value, "freexl_get_cell_value");
-        },
-        why);
-}
+#define FREEXL_FUNCTIONS(F)                                                                                            \
+    F(freexl_open, open)                                                                                               \
+    F(freexl_close, close)                                                                                             \
+    F(freexl_get_info, get_info)                                                                                       \
+    F(freexl_select_active_worksheet, select_active_worksheet)                                                         \
+    F(freexl_worksheet_dimensions, worksheet_dimensions)                                                               \
+    F(freexl_get_cell_value, get_cell_value)
+LANQI_LATE_API(FreexlApi, freexlApi, LANQI_LIBFREEXL, FREEXL_FUNCTIONS)
 
 class Workbook {
 public:

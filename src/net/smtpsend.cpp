@@ -22,34 +22,22 @@ struct SmtpSend::Transfer {
 namespace {
 
 // libcurl's functions used here; the library is opened with the first mail.
-struct CurlApi {
-    decltype(&::curl_global_init) global_init = nullptr;
-    decltype(&::curl_easy_init) easy_init = nullptr;
-    decltype(&::curl_slist_append) slist_append = nullptr;
-    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&::curl_easy_perform) easy_perform = nullptr;
-    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
-};
+#define CURL_FUNCTIONS(F)                                                                                              \
+    F(curl_global_init, global_init)                                                                                   \
+    F(curl_easy_init, easy_init)                                                                                       \
+    F(curl_slist_append, slist_append)                                                                                 \
+    F(curl_easy_setopt, easy_setopt)                                                                                   \
+    F(curl_easy_perform, easy_perform)                                                                                 \
+    F(curl_easy_strerror, easy_strerror)                                                                               \
+    F(curl_easy_cleanup, easy_cleanup)                                                                                 \
+    F(curl_slist_free_all, slist_free_all)
+LANQI_LATE_API(CurlApi, loadCurl, LANQI_LIBCURL, CURL_FUNCTIONS)
 
 // Null, with *why saying what is missing, when libcurl cannot be used; the
 // first caller also sets libcurl up.
 const CurlApi *curlApi(QString *why)
 {
-    const CurlApi *api = lateApi<CurlApi>(
-        LANQI_LIBCURL,
-        [](LateLibrary &l, CurlApi &c) {
-            return l.find(c.global_init, "curl_global_init")
-                   && l.find(c.easy_init, "curl_easy_init")
-                   && l.find(c.slist_append, "curl_slist_append")
-                   && l.find(c.easy_setopt, "curl_easy_setopt")
-                   && l.find(c.easy_perform, "curl_easy_perform")
-                   && l.find(c.easy_strerror, "curl_easy_strerror")
-                   && l.find(c.easy_cleanup, "curl_easy_cleanup")
-                   && l.find(c.slist_free_all, "curl_slist_free_all");
-        },
-        why);
+    const CurlApi *api = loadCurl(why);
     static std::once_flag once;
     if (api)
         std::call_once(once, [api] { api->global_init(CURL_GLOBAL_DEFAULT); });

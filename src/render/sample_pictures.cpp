@@ -114,8 +114,8 @@ void appendChunk(QByteArray &out, const char (&type)[5], const QByteArray &data)
     const qsizetype start = out.size();
     out.append(type, 4);
     out.append(data);
-    appendBigEndian(out, quint32(crc32(0, reinterpret_cast<const Bytef *>(out.constData() + start),
-                                       uInt(out.size() - start))));
+    appendBigEndian(
+        out, quint32(crc32(0, reinterpret_cast<const Bytef *>(out.constData() + start), uInt(out.size() - start))));
 }
 
 } // namespace
@@ -135,9 +135,9 @@ QByteArray pngBytes(const QImage &image)
     QByteArray header;
     appendBigEndian(header, quint32(rows.width()));
     appendBigEndian(header, quint32(rows.height()));
-    header.append(char(8));               // bits per channel
-    header.append(char(alpha ? 6 : 2));   // colour type: RGBA or RGB
-    header.append(QByteArray(3, '\0'));   // deflate, no filter method, no interlace
+    header.append(char(8));             // bits per channel
+    header.append(char(alpha ? 6 : 2)); // colour type: RGBA or RGB
+    header.append(QByteArray(3, '\0')); // deflate, no filter method, no interlace
 
     z_stream z{};
     if (deflateInit(&z, Z_BEST_SPEED) != Z_OK)

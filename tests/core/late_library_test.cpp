@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using lanqi::LateLibrary;
 using lanqi::lateApi;
+using lanqi::LateLibrary;
 
 namespace {
 
