@@ -25,8 +25,9 @@ constexpr int kTileBudgetMs = 30000;
 // How often the marker's pixel is read while waiting for it to appear, and
 // how long the wait may last. A marker that never appears (the page covers
 // it with something on top of everything) costs that much time, not the
-// picture.
-constexpr int kPollMs = 10;
+// picture. Reading one pixel takes a tenth of a millisecond; a frame waits
+// for the next read, so the reads come often.
+constexpr int kPollMs = 2;
 constexpr int kMarkedWaitMs = 5000;
 
 // A page that keeps its own scroll position away from ours (or comes out
