@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   libqt6webenginecore6-bin libqt6opengl6-dev qt6-qpa-plugins
-  libgl1-mesa-dri libgtest-dev libcurl4-openssl-dev zlib1g-dev
+  libgl1-mesa-dri libgtest-dev libcurl4-openssl-dev zlib1g-dev libjpeg62-turbo-dev
   libzip-dev libfreexl-dev   # product tables: .xlsx parts unpacked, legacy .xls read
   fonts-noto-cjk qt6-translations-l10n
   openssl   # the mail tests make a throwaway certificate for their STARTTLS server

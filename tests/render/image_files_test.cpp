@@ -2,9 +2,11 @@
 #include "support/fullfs.h"
 #include "support/testmain.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,6 +19,7 @@ class ImageFilesTest : public QObject {
 private Q_SLOTS:
     void bmpRoundTrip();
     void jpegQualityIsHonoured();
+    void jpegBytesAreQtsWritersBytes();
     void failedConversionLeavesTargetAlone_data();
     void failedConversionLeavesTargetAlone();
     void pictureAboveReaderLimitConverts();
@@ -72,6 +75,39 @@ void ImageFilesTest::jpegQualityIsHonoured()
     QCOMPARE(QImage(path("q100.jpg")).size(), QSize(200, 150));
     QVERIFY2(QFileInfo(path("q50.jpg")).size() < QFileInfo(path("q100.jpg")).size(),
              "quality 50 should give a smaller file than quality 100");
+}
+
+// The pictures are encoded by libjpeg directly; they must come out byte for
+// byte as Qt's JPEG writer makes them, whatever the picture and quality.
+void ImageFilesTest::jpegBytesAreQtsWritersBytes()
+{
+    QImage translucent = noisyImage(17, 9).convertToFormat(QImage::Format_ARGB32);
+    translucent.setPixel(3, 4, qRgba(200, 10, 10, 40));
+    QImage dense = noisyImage(64, 33);
+    dense.setDotsPerMeterX(11811); // 300 dpi
+    dense.setDotsPerMeterY(3937);
+    QImage described = noisyImage(16, 16);
+    described.setText(QStringLiteral("Description"), QStringLiteral("说明"));
+    const QList<QImage> images{noisyImage(752, 300),
+                               noisyImage(1, 1),
+                               translucent,
+                               translucent.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                               dense,
+                               described,
+                               noisyImage(40, 30).convertToFormat(QImage::Format_Grayscale8)};
+    for (int i = 0; i < images.size(); ++i) {
+        for (int quality : {0, 50, 80, 100, -1, 120}) {
+            QByteArray qt;
+            QBuffer buffer(&qt);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "jpeg");
+            writer.setQuality(quality);
+            QVERIFY(writer.write(images[i]));
+            QVERIFY2(jpegBytes(images[i], quality) == qt,
+                     qPrintable(QStringLiteral("picture %1, quality %2").arg(i).arg(quality)));
+        }
+    }
+    QVERIFY(jpegBytes(QImage(), 80).isEmpty());
 }
 
 void ImageFilesTest::failedConversionLeavesTargetAlone_data()
