@@ -112,7 +112,7 @@ int renderAndSave(const Module &module, const Values &values, const QString &out
         return fail(isCodeTooLarge(render) ? 2 : 1, render.error);
     const QString page = previewFilePath();
     QFile::remove(page);
-    if (!writeTextFile(page, render.text))
+    if (!writeTextFile(page, render.text, nullptr, Keep::Scratch))
         return fail(2, cannotWriteMessage(page, lastSaveError()));
 
     // The same window, page and picture files as the "生成图片" button; here
@@ -133,7 +133,7 @@ int renderAndSave(const Module &module, const Values &values, const QString &out
     // and written once the BMP is in place, as if it were made from that.
     const QString bmp = renderBitmapPath();
     auto jpeg = std::async(std::launch::async, [&picture, quality] { return jpegBytes(picture, quality); });
-    const bool bmpWritten = saveBmp(picture, bmp);
+    const bool bmpWritten = saveBmp(picture, bmp, nullptr, Keep::Scratch);
     const QByteArray jpegData = jpeg.get();
     picture = QImage();
     if (!bmpWritten)

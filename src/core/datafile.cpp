@@ -144,9 +144,9 @@ bool writeDataFile(const QString &path, const QStringList &lines, SaveError *err
     return saveFile(path, dataFileBytes(lines), error);
 }
 
-bool writeTextFile(const QString &path, const QString &text, SaveError *error)
+bool writeTextFile(const QString &path, const QString &text, SaveError *error, Keep keep)
 {
-    return saveFile(path, encodeGb18030(text) + "\r\n", error);
+    return saveFile(path, encodeGb18030(text) + "\r\n", error, keep);
 }
 
 std::optional<QString> readTextFile(const QString &path)

@@ -3,6 +3,8 @@
 // The line counter and the import read lines by the same rule, so they agree:
 // a line ends at CR or CR LF; a bare LF is an ordinary character; a last line
 // without terminator is still a line; an empty file has no lines.
+#include "core/savefile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -43,8 +45,9 @@ QByteArray dataFileBytes(const QStringList &lines);
 bool writeDataFile(const QString &path, const QStringList &lines, SaveError *error = nullptr);
 
 // A scratch page or any other text the program writes for itself: the text
-// followed by CR LF, in GB18030.
-bool writeTextFile(const QString &path, const QString &text, SaveError *error = nullptr);
+// followed by CR LF, in GB18030. Pages written only for a browser to load
+// are Keep::Scratch.
+bool writeTextFile(const QString &path, const QString &text, SaveError *error = nullptr, Keep keep = Keep::Synced);
 std::optional<QString> readTextFile(const QString &path);
 
 } // namespace lanqi

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #if defined(Q_OS_UNIX)
@@ -227,8 +228,61 @@ bool FileSaver::commit()
 
 void FileSaver::cancel() { m_file.cancelWriting(); }
 
-bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, SaveError *error)
+namespace {
+
+#if defined(Q_OS_UNIX)
+// A scratch save: written aside, checked, renamed into place, not synced.
+// (QSaveFile always syncs, so the file beside the target is a temporary file
+// of our own here.)
+SaveError saveScratch(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
+    const auto failure = [&path](int code, const QString &why) {
+        SaveError error{code ? reasonOf(code) : SaveError::Other, why};
+        if (error.reason == SaveError::Other)
+            error.reason = probe(path);
+        return error;
+    };
+    if (QFileInfo(path).isSymLink())
+        return {SaveError::Link, {}};
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    errno = 0;
+    if (!file.open())
+        return failure(errno, file.errorString());
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    CheckedDevice checked(file);
+    const bool wrote = write(checked);
+    errno = 0;
+    if (!checked.flushChunk() || !file.flush())
+        return failure(checked.systemError() ? checked.systemError() : errno, QStringLiteral("incomplete write"));
+    if (!wrote)
+        return {SaveError::Other, QStringLiteral("incomplete write")};
+    file.close();
+    if (QFileInfo(path).isSymLink())
+        return {SaveError::Link, {}};
+    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return failure(errno, QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+    return {};
+}
+#endif
+
+} // namespace
+
+bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, SaveError *error, Keep keep)
+{
+#if defined(Q_OS_UNIX)
+    if (keep == Keep::Scratch) {
+        const SaveError failed = saveScratch(path, write);
+        if (!failed.failed())
+            return true;
+        lastError = failed;
+        if (error)
+            *error = failed;
+        return false;
+    }
+#else
+    Q_UNUSED(keep);
+#endif
     FileSaver saver(path);
     bool ok = saver.open();
     if (ok && !write(saver.device())) {
@@ -254,10 +308,10 @@ bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write
 
 SaveError lastSaveError() { return lastError; }
 
-bool saveFile(const QString &path, const QByteArray &bytes, SaveError *error)
+bool saveFile(const QString &path, const QByteArray &bytes, SaveError *error, Keep keep)
 {
     return saveFile(
-        path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); }, error);
+        path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); }, error, keep);
 }
 
 } // namespace lanqi

@@ -49,13 +49,22 @@ QString cannotWriteMessage(const QString &path, const SaveError &error);
 // Another first line (such as "无法写入预览文件：PATH") and why.
 QString saveFailureMessage(const QString &firstLine, const SaveError &error);
 
+// How far a save goes before it is done. Synced: the bytes are on the disk
+// (everything the user keeps). Scratch: the file is whole and in place, and
+// on its way to the disk without waiting for it: the pages and pictures the
+// program writes for itself and writes again whenever they are needed (the
+// preview page, the render picture); after a power cut such a file may be
+// empty. Every write is checked either way.
+enum class Keep { Synced, Scratch };
+
 // Writes bytes over path; false when they are not all in place, with *error
 // (if given) saying why.
-bool saveFile(const QString &path, const QByteArray &bytes, SaveError *error = nullptr);
+bool saveFile(const QString &path, const QByteArray &bytes, SaveError *error = nullptr, Keep keep = Keep::Synced);
 
 // The same for content made piece by piece in one go (a picture encoder):
 // write gets the device to write into and returns false when it failed.
-bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, SaveError *error = nullptr);
+bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, SaveError *error = nullptr,
+              Keep keep = Keep::Synced);
 
 // A write-only device in front of another one that remembers the first write
 // the target did not take whole, and takes nothing after it. Picture encoders

@@ -258,7 +258,7 @@ void ModulePage::refreshLivePreview()
     const bool onTab = view == m_browser;
     const QString path
         = onTab && !m_module.tabPreview.file.isEmpty() ? WorkFolder::file(m_module.tabPreview.file) : previewFilePath();
-    if (!writeTextFile(path, html))
+    if (!writeTextFile(path, html, nullptr, Keep::Scratch))
         return;
     const bool scratch = m_module.previewArmsTimer;
     loadKeepingScroll(view, path, this, [path, scratch, shown](bool ok) {

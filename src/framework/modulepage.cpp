@@ -180,7 +180,7 @@ bool ModulePage::showOnTab(const QString &page, bool fromGenerate)
     const TabPreview &tp = m_module.tabPreview;
     const QString path = tp.file.isEmpty() ? previewFilePath() : WorkFolder::file(tp.file);
     QFile::remove(path);
-    if (!writeTextFile(path, declaredPage(page))) {
+    if (!writeTextFile(path, declaredPage(page), nullptr, Keep::Scratch)) {
         dialogs().message(saveFailureMessage(QStringLiteral("无法写入预览文件：") + path, lastSaveError()),
                           QStringLiteral("温馨提示！"));
         return false;

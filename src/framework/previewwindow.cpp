@@ -160,7 +160,7 @@ bool showPreview(const QString &page, PreviewWindowKind kind, const QObject *by)
 {
     const QString path = previewFilePath();
     QFile::remove(path);
-    if (!writeTextFile(path, declaredPage(page)))
+    if (!writeTextFile(path, declaredPage(page), nullptr, Keep::Scratch))
         return false;
     PreviewWindow *w = previewWindow(kind);
     if (kind == PreviewWindowKind::Form3)

@@ -216,7 +216,7 @@ void RenderPool::start(Slot &slot)
     // preview file at any moment, and the browsers must not share one.
     const QString path = slot.pagePath();
     QFile::remove(path);
-    if (!writeTextFile(path, slot.job.page)) {
+    if (!writeTextFile(path, slot.job.page, nullptr, Keep::Scratch)) {
         finishLater(slot, {QImage(), cannotWriteMessage(path, lastSaveError()), {}, false});
         return;
     }

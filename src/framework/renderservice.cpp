@@ -107,7 +107,7 @@ void RenderService::request(QPushButton *button, const QString &page)
 
     const QString path = previewFilePath();
     QFile::remove(path);
-    if (!writeTextFile(path, page)) {
+    if (!writeTextFile(path, page, nullptr, Keep::Scratch)) {
         resetButtons();
         dialogs().message(saveFailureMessage(QStringLiteral("无法写入预览文件：") + path, lastSaveError()),
                           QStringLiteral("温馨提示！"));
@@ -126,7 +126,7 @@ void RenderService::renderQuietly(const QString &page, std::function<void(const 
     // A file of its own: the clean-up timer may delete the preview file at any moment.
     const QString path = quietPagePath();
     QFile::remove(path);
-    if (!writeTextFile(path, page)) {
+    if (!writeTextFile(path, page, nullptr, Keep::Scratch)) {
         done(QImage());
         return;
     }
@@ -200,7 +200,7 @@ void RenderService::save(const QImage &image)
         return;
     // The previous picture stays until the new one is written whole.
     const QString bmp = renderBitmapPath();
-    if (!saveBmp(image, bmp)) {
+    if (!saveBmp(image, bmp, nullptr, Keep::Scratch)) {
         dialogs().message(saveFailureMessage(QStringLiteral("无法写入图片文件：") + bmp, lastSaveError()),
                           QStringLiteral("温馨提示！"));
         return;

@@ -19,7 +19,8 @@ namespace lanqi {
 
 namespace {
 
-bool writeImage(const QImage &image, const QString &path, const char *format, int quality, SaveError *error)
+bool writeImage(const QImage &image, const QString &path, const char *format, int quality, SaveError *error,
+                Keep keep = Keep::Synced)
 {
     if (image.isNull())
         return false;
@@ -30,7 +31,7 @@ bool writeImage(const QImage &image, const QString &path, const char *format, in
             writer.setQuality(quality);
             return writer.write(image);
         },
-        error);
+        error, keep);
 }
 
 bool writeJpeg(const QImage &image, const QString &path, int quality, SaveError *error)
@@ -116,9 +117,9 @@ private:
 
 } // namespace
 
-bool saveBmp(const QImage &image, const QString &path, SaveError *error)
+bool saveBmp(const QImage &image, const QString &path, SaveError *error, Keep keep)
 {
-    return writeImage(image, path, "bmp", -1, error);
+    return writeImage(image, path, "bmp", -1, error, keep);
 }
 
 bool saveJpg(const QImage &image, const QString &path, int quality, SaveError *error)

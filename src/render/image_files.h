@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/savefile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,13 +9,12 @@ class QImage;
 
 namespace lanqi {
 
-struct SaveError;
-
 // All writers save through saveFile: a failed write (a full disk, an I/O
 // error) never leaves a truncated picture and never destroys the previous one.
 
-// Writes the picture as a BMP file; true when the file is in place.
-bool saveBmp(const QImage &image, const QString &path, SaveError *error = nullptr);
+// Writes the picture as a BMP file; true when the file is in place. The
+// render picture in the work folder is Keep::Scratch.
+bool saveBmp(const QImage &image, const QString &path, SaveError *error = nullptr, Keep keep = Keep::Synced);
 
 // Writes the picture as a JPEG of the given quality (0 to 100); true when
 // the file is in place.

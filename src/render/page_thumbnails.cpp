@@ -96,7 +96,7 @@ void PageThumbnails::startNext()
         m_scratch = std::make_unique<QTemporaryDir>();
     const Job &job = m_queue.constFirst();
     const QString path = m_scratch->filePath(QStringLiteral("page.htm"));
-    if (!m_scratch->isValid() || !writeTextFile(path, job.page)) {
+    if (!m_scratch->isValid() || !writeTextFile(path, job.page, nullptr, Keep::Scratch)) {
         finishJob(QImage());
         return;
     }

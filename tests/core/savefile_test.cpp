@@ -18,6 +18,8 @@ namespace {
 // Small enough to sit in a write buffer until commit, and larger than one.
 const QList<QByteArray> Payloads = {QByteArray(100, 'n'), QByteArray(CheckedDevice::kChunk * 2 + 100, 'N')};
 const QByteArray Old = "old content\r\n";
+// Every failure behaves alike whether the save waits for the disk or not.
+const Keep Keeps[] = {Keep::Synced, Keep::Scratch};
 
 } // namespace
 
@@ -29,13 +31,15 @@ TEST(SaveFile, FullDiskLeavesTheOldFileAndNothingElse)
     ASSERT_TRUE(fs.put(QStringLiteral("existing.clc"), Old));
     fs.fill();
     const QString target = fs.path(QStringLiteral("existing.clc"));
-    for (const QByteArray &bytes : Payloads) {
-        SaveError why;
-        EXPECT_FALSE(saveFile(target, bytes, &why)) << bytes.size();
-        EXPECT_EQ(why.reason, SaveError::DiskFull) << qPrintable(why.system);
-        EXPECT_EQ(cannotWriteMessage(target, why), QStringLiteral("无法写入文件：%1\n磁盘空间已满。").arg(target));
-        EXPECT_EQ(fileBytes(target), Old) << bytes.size();
-        EXPECT_EQ(fs.entries(), (QStringList{QStringLiteral("existing.clc"), QStringLiteral("filler")}));
+    for (const Keep keep : Keeps) {
+        for (const QByteArray &bytes : Payloads) {
+            SaveError why;
+            EXPECT_FALSE(saveFile(target, bytes, &why, keep)) << bytes.size();
+            EXPECT_EQ(why.reason, SaveError::DiskFull) << qPrintable(why.system);
+            EXPECT_EQ(cannotWriteMessage(target, why), QStringLiteral("无法写入文件：%1\n磁盘空间已满。").arg(target));
+            EXPECT_EQ(fileBytes(target), Old) << bytes.size();
+            EXPECT_EQ(fs.entries(), (QStringList{QStringLiteral("existing.clc"), QStringLiteral("filler")}));
+        }
     }
     // The text and data file writers are the same road.
     EXPECT_FALSE(writeTextFile(target, QStringLiteral("x")));
@@ -47,22 +51,26 @@ TEST(SaveFile, ShortWriteLeavesTheOldFileAndNothingElse)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("existing.clc"));
-    ASSERT_TRUE(saveFile(target, Old));
-    for (const QByteArray &bytes : Payloads) {
-        bool saved;
-        SaveError why;
-        {
-            // The write stops short at 64 bytes, and the next one fails.
-            test::FileSizeLimit limit(64);
-            saved = saveFile(target, bytes, &why);
+    for (const Keep keep : Keeps) {
+        ASSERT_TRUE(saveFile(target, Old, nullptr, keep));
+        for (const QByteArray &bytes : Payloads) {
+            bool saved;
+            SaveError why;
+            {
+                // The write stops short at 64 bytes, and the next one fails.
+                test::FileSizeLimit limit(64);
+                saved = saveFile(target, bytes, &why, keep);
+            }
+            EXPECT_FALSE(saved) << bytes.size();
+            EXPECT_EQ(why.reason, SaveError::TooLarge) << qPrintable(why.system);
+            EXPECT_EQ(fileBytes(target), Old) << bytes.size();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QStringLiteral("existing.clc")});
         }
-        EXPECT_FALSE(saved) << bytes.size();
-        EXPECT_EQ(why.reason, SaveError::TooLarge) << qPrintable(why.system);
-        EXPECT_EQ(fileBytes(target), Old) << bytes.size();
+        ASSERT_TRUE(saveFile(target, Payloads.last(), nullptr, keep));
+        EXPECT_EQ(fileBytes(target), Payloads.last());
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("existing.clc")});
     }
-    ASSERT_TRUE(saveFile(target, Payloads.last()));
-    EXPECT_EQ(fileBytes(target), Payloads.last());
 }
 
 TEST(SaveFile, SaverThatFailsPartWayKeepsTheTarget)
@@ -103,6 +111,8 @@ TEST(SaveFile, LinkAtTheNameIsRefusedNotFollowed)
         SaveError why;
         EXPECT_FALSE(saveFile(link, "new", &why));
         EXPECT_EQ(why.reason, SaveError::Link);
+        EXPECT_FALSE(saveFile(link, "new", &why, Keep::Scratch));
+        EXPECT_EQ(why.reason, SaveError::Link);
         EXPECT_TRUE(cannotWriteMessage(link, why).contains(QStringLiteral("符号链接")));
         EXPECT_FALSE(writeDataFile(link, {QStringLiteral("x")}, &why));
         EXPECT_FALSE(writeTextFile(link, QStringLiteral("x")));
@@ -126,11 +136,13 @@ TEST(SaveFile, FailuresSayWhy)
         {dir.filePath(QStringLiteral("no/such/folder/x.clc")), SaveError::NoFolder, u"文件夹不存在"},
         {folder, SaveError::IsFolder, u"同名的是一个文件夹"},
     };
-    for (const auto &c : cases) {
-        SaveError why;
-        EXPECT_FALSE(saveFile(c.path, "x", &why)) << qPrintable(c.path);
-        EXPECT_EQ(why.reason, c.reason) << qPrintable(c.path) << qPrintable(why.system);
-        EXPECT_TRUE(cannotWriteMessage(c.path, why).section(u'\n', 1).contains(QString::fromUtf16(c.says)))
-            << qPrintable(cannotWriteMessage(c.path, why));
+    for (const Keep keep : Keeps) {
+        for (const auto &c : cases) {
+            SaveError why;
+            EXPECT_FALSE(saveFile(c.path, "x", &why, keep)) << qPrintable(c.path);
+            EXPECT_EQ(why.reason, c.reason) << qPrintable(c.path) << qPrintable(why.system);
+            EXPECT_TRUE(cannotWriteMessage(c.path, why).section(u'\n', 1).contains(QString::fromUtf16(c.says)))
+                << qPrintable(cannotWriteMessage(c.path, why));
+        }
     }
 }
