@@ -10,7 +10,7 @@ namespace lanqi {
 // starts. Every library linked to a program is loaded and bound before
 // main() runs; these bring a score of libraries of their own (TLS, LDAP,
 // SSH ...), which cost every start, every picture and every batch worker
-// about a third of that time.
+// about a fifth of that time.
 class LateLibrary {
 public:
     // fileName: the name the system loads the library by, e.g. "libzip.so.4".
