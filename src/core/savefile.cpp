@@ -65,6 +65,16 @@ SaveError::Reason probe(const QString &path)
     return SaveError::Other;
 }
 
+// A failure at path: the reason from the errno of the failing call when it
+// survived, else from a look at the target's place.
+SaveError failureAt(const QString &path, int code, const QString &system)
+{
+    SaveError error{code ? reasonOf(code) : SaveError::Other, system};
+    if (error.reason == SaveError::Other)
+        error.reason = probe(path);
+    return error;
+}
+
 // Asks the system to put the bytes on the disk and reports what it says: some
 // file systems only find out at this point that a write cannot be kept (a
 // write-back error, a network share gone). QSaveFile syncs too but ignores the
@@ -178,12 +188,8 @@ bool FileSaver::failWith(SaveError error)
 bool FileSaver::failFromFile(const char *otherwise)
 {
     const int code = m_checked.systemError() ? m_checked.systemError() : errno;
-    SaveError error;
-    error.system = m_file.error() != QFileDevice::NoError ? m_file.errorString() : QString::fromLatin1(otherwise);
-    error.reason = code ? reasonOf(code) : SaveError::Other;
-    if (error.reason == SaveError::Other)
-        error.reason = probe(m_path);
-    return failWith(error);
+    return failWith(failureAt(
+        m_path, code, m_file.error() != QFileDevice::NoError ? m_file.errorString() : QString::fromLatin1(otherwise)));
 }
 
 bool FileSaver::open()
@@ -236,31 +242,26 @@ namespace {
 // of our own here.)
 SaveError saveScratch(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
-    const auto failure = [&path](int code, const QString &why) {
-        SaveError error{code ? reasonOf(code) : SaveError::Other, why};
-        if (error.reason == SaveError::Other)
-            error.reason = probe(path);
-        return error;
-    };
     if (QFileInfo(path).isSymLink())
         return {SaveError::Link, {}};
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     errno = 0;
     if (!file.open())
-        return failure(errno, file.errorString());
+        return failureAt(path, errno, file.errorString());
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     CheckedDevice checked(file);
     const bool wrote = write(checked);
     errno = 0;
     if (!checked.flushChunk() || !file.flush())
-        return failure(checked.systemError() ? checked.systemError() : errno, QStringLiteral("incomplete write"));
+        return failureAt(path, checked.systemError() ? checked.systemError() : errno,
+                         QStringLiteral("incomplete write"));
     if (!wrote)
         return {SaveError::Other, QStringLiteral("incomplete write")};
     file.close();
     if (QFileInfo(path).isSymLink())
         return {SaveError::Link, {}};
     if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return failure(errno, QString::fromLocal8Bit(std::strerror(errno)));
+        return failureAt(path, errno, QString::fromLocal8Bit(std::strerror(errno)));
     file.setAutoRemove(false);
     return {};
 }

@@ -3,11 +3,10 @@
 #include "core/savefile.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-
-#include <QColorSpace>
 
 #include <algorithm>
 #include <csetjmp>
@@ -18,21 +17,6 @@
 namespace lanqi {
 
 namespace {
-
-bool writeImage(const QImage &image, const QString &path, const char *format, int quality, SaveError *error,
-                Keep keep = Keep::Synced)
-{
-    if (image.isNull())
-        return false;
-    return saveFile(
-        path,
-        [&](QIODevice &device) {
-            QImageWriter writer(&device, format);
-            writer.setQuality(quality);
-            return writer.write(image);
-        },
-        error, keep);
-}
 
 bool writeJpeg(const QImage &image, const QString &path, int quality, SaveError *error)
 {
@@ -119,7 +103,10 @@ private:
 
 bool saveBmp(const QImage &image, const QString &path, SaveError *error, Keep keep)
 {
-    return writeImage(image, path, "bmp", -1, error, keep);
+    if (image.isNull())
+        return false;
+    return saveFile(
+        path, [&image](QIODevice &device) { return QImageWriter(&device, "bmp").write(image); }, error, keep);
 }
 
 bool saveJpg(const QImage &image, const QString &path, int quality, SaveError *error)
