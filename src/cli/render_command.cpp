@@ -48,10 +48,14 @@ int g_reportTo = -1;
     std::fflush(stderr);
 #if defined(Q_OS_LINUX)
     if (g_reportTo >= 0) {
+        // From here the copy outlives the command: see below.
+        ::prctl(PR_SET_PDEATHSIG, 0);
         const char byte = char(code);
         [[maybe_unused]] const auto written = ::write(g_reportTo, &byte, 1);
     }
 #endif
+    // The picture this render replaced goes after the command has returned.
+    waitForReplacedFiles();
     std::_Exit(code);
 }
 

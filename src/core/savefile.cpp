@@ -6,8 +6,15 @@
 #include <cerrno>
 #include <cstring>
 #if defined(Q_OS_UNIX)
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #elif defined(Q_OS_WIN)
 #include <io.h>
 #endif
@@ -237,6 +244,70 @@ void FileSaver::cancel() { m_file.cancelWriting(); }
 namespace {
 
 #if defined(Q_OS_UNIX)
+// Removing a large file keeps the file system busy for a while (freeing its
+// blocks and cached pages: 10 to 20 ms for an 18 MB picture), and so does a
+// rename over it, after which ext4 writes the new file out at once; a sync
+// meanwhile waits for both. A scratch save that replaces one swaps the new
+// file with it instead, in one step, and the old one, left at the temporary
+// name, is removed once the caller's other saves are done.
+constexpr qint64 kRemoveLateFrom = 1024 * 1024;
+
+class LateRemovals {
+public:
+    ~LateRemovals() { wait(); }
+    void add(QByteArray name)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_pending.push_back(std::move(name));
+    }
+    void start()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_pending.empty())
+            return;
+        // The previous removal, asked for a save or more ago, is long done.
+        if (m_thread.joinable())
+            m_thread.join();
+        m_thread = std::thread([names = std::exchange(m_pending, {})] {
+            for (const QByteArray &name : names)
+                ::unlink(name.constData());
+        });
+    }
+    void wait()
+    {
+        start();
+        const std::lock_guard lock(m_mutex);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<QByteArray> m_pending;
+    std::thread m_thread;
+};
+
+LateRemovals &lateRemovals()
+{
+    static LateRemovals removals;
+    return removals;
+}
+
+// Puts the file at `from` in place at `to`; true when `from` now names the
+// large file that was there, to be removed later.
+bool swapIntoPlace(const QByteArray &from, const QByteArray &to)
+{
+#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
+    struct stat st { };
+    if (::lstat(to.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kRemoveLateFrom
+        && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+        return true;
+#endif
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+    return false;
+}
+
 // A scratch save: written aside, checked, renamed into place, not synced.
 // (QSaveFile always syncs, so the file beside the target is a temporary file
 // of our own here.)
@@ -260,7 +331,14 @@ SaveError saveScratch(const QString &path, const std::function<bool(QIODevice &)
     file.close();
     if (QFileInfo(path).isSymLink())
         return {SaveError::Link, {}};
-    if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+    const QByteArray written = QFile::encodeName(file.fileName());
+    const QByteArray target = QFile::encodeName(path);
+    if (swapIntoPlace(written, target)) {
+        file.setAutoRemove(false);
+        lateRemovals().add(written);
+        return {};
+    }
+    if (::rename(written.constData(), target.constData()) != 0)
         return failureAt(path, errno, QString::fromLocal8Bit(std::strerror(errno)));
     file.setAutoRemove(false);
     return {};
@@ -308,6 +386,20 @@ bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write
 }
 
 SaveError lastSaveError() { return lastError; }
+
+void removeReplacedFiles()
+{
+#if defined(Q_OS_UNIX)
+    lateRemovals().start();
+#endif
+}
+
+void waitForReplacedFiles()
+{
+#if defined(Q_OS_UNIX)
+    lateRemovals().wait();
+#endif
+}
 
 bool saveFile(const QString &path, const QByteArray &bytes, SaveError *error, Keep keep)
 {

@@ -66,6 +66,15 @@ bool saveFile(const QString &path, const QByteArray &bytes, SaveError *error = n
 bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, SaveError *error = nullptr,
               Keep keep = Keep::Synced);
 
+// A large file (a picture) that a scratch save replaces keeps a second name
+// beside the target until the caller's other saves are done: removing it
+// takes the file system long enough to hold up a sync. removeReplacedFiles()
+// removes those second names on a thread of its own and returns at once;
+// waitForReplacedFiles() also waits until they are gone, as the end of the
+// process does, for a process that ends without its static destructors.
+void removeReplacedFiles();
+void waitForReplacedFiles();
+
 // A write-only device in front of another one that remembers the first write
 // the target did not take whole, and takes nothing after it. Picture encoders
 // do not look at what the device answers; this does.

@@ -205,6 +205,8 @@ void RenderService::save(const QImage &image)
                           QStringLiteral("温馨提示！"));
         return;
     }
+    // The user takes a while choosing where the JPEG goes.
+    removeReplacedFiles();
     MainWindowLock lock;
     const QString jpg = saveJpeg(QStringLiteral("保存文件"));
     if (jpg.isEmpty())

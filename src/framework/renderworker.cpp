@@ -1,5 +1,6 @@
 #include "framework/renderworker.h"
 
+#include "core/savefile.h"
 #include "core/settings.h"
 #include "core/workfolder.h"
 #include "render/browser_engine.h"
@@ -132,6 +133,7 @@ int renderWorkerMain(int argc, char *argv[])
     // The engine's orderly teardown is of no use to anyone here.
     QObject::connect(&reader, &LineReader::ended, &pool, [] {
         std::fflush(stdout);
+        waitForReplacedFiles();
         std::_Exit(0);
     });
     reader.start();

@@ -113,6 +113,13 @@ void CliRenderTest::render_writesAJpegAtTheLayoutWidth()
     QCOMPARE(picture.width(), 752);
     QVERIFY(picture.height() > 400);
     QCOMPARE(test::jpegLuminanceTable(out) == QList<int>(64, 1), finest);
+
+    // The picture in the work folder is this one; the one it replaced (the
+    // previous row's) is removed once the command has returned.
+    const QDir work(m_dir.filePath(QStringLiteral("work")));
+    QCOMPARE(QImageReader(work.filePath(QStringLiteral("描述图片.bmp"))).size(), picture.size());
+    QTRY_COMPARE(work.entryList({QStringLiteral("描述图片*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("描述图片.bmp")});
 }
 
 void CliRenderTest::render_errorsHaveTheirExitCodes_data()

@@ -73,6 +73,32 @@ TEST(SaveFile, ShortWriteLeavesTheOldFileAndNothingElse)
     }
 }
 
+TEST(SaveFile, LargeFileAScratchSaveReplacesGoesWhenAsked)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("picture.bmp"));
+    const QByteArray first(1536 * 1024, 'a'), second(1536 * 1024, 'b');
+    const auto files = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    ASSERT_TRUE(saveFile(target, first, nullptr, Keep::Scratch));
+    QFile reader(target);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+
+    ASSERT_TRUE(saveFile(target, second, nullptr, Keep::Scratch));
+    EXPECT_EQ(fileBytes(target), second);
+    EXPECT_EQ(reader.readAll(), first); // a reader of the old picture keeps it
+    EXPECT_EQ(files().size(), 2);       // the old one under another name, for now
+    waitForReplacedFiles();
+    EXPECT_EQ(files(), QStringList{QStringLiteral("picture.bmp")});
+
+    // A synced save, and a scratch save over a small file, replace at once.
+    ASSERT_TRUE(saveFile(target, first));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("picture.bmp")});
+    ASSERT_TRUE(saveFile(target, Old));
+    ASSERT_TRUE(saveFile(target, second, nullptr, Keep::Scratch));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("picture.bmp")});
+    EXPECT_EQ(fileBytes(target), second);
+}
+
 TEST(SaveFile, SaverThatFailsPartWayKeepsTheTarget)
 {
     // A download that breaks off: some bytes written, then given up.
