@@ -249,7 +249,8 @@ namespace {
 // rename over it, after which ext4 writes the new file out at once; a sync
 // meanwhile waits for both. A scratch save that replaces one swaps the new
 // file with it instead, in one step, and the old one, left at the temporary
-// name, is removed once the caller's other saves are done.
+// name, is removed once the caller's other saves are done (or with the next
+// scratch save).
 constexpr qint64 kRemoveLateFrom = 1024 * 1024;
 
 class LateRemovals {
@@ -315,6 +316,9 @@ SaveError saveScratch(const QString &path, const std::function<bool(QIODevice &)
 {
     if (QFileInfo(path).isSymLink())
         return {SaveError::Link, {}};
+    // What earlier saves replaced goes now at the latest, so that pages
+    // written again and again do not pile up.
+    lateRemovals().start();
     QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
     errno = 0;
     if (!file.open())

@@ -66,12 +66,13 @@ bool saveFile(const QString &path, const QByteArray &bytes, SaveError *error = n
 bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write, SaveError *error = nullptr,
               Keep keep = Keep::Synced);
 
-// A large file (a picture) that a scratch save replaces keeps a second name
-// beside the target until the caller's other saves are done: removing it
-// takes the file system long enough to hold up a sync. removeReplacedFiles()
-// removes those second names on a thread of its own and returns at once;
-// waitForReplacedFiles() also waits until they are gone, as the end of the
-// process does, for a process that ends without its static destructors.
+// A large file (a picture) that a scratch save replaces stays beside the
+// target, under the save's temporary name, until the caller's other saves
+// are done: removing it takes the file system long enough to hold up a sync.
+// removeReplacedFiles() removes those files on a thread of its own and
+// returns at once, as the next scratch save does; waitForReplacedFiles() also
+// waits until they are gone, as the end of the process does; for a process
+// that ends without its static destructors.
 void removeReplacedFiles();
 void waitForReplacedFiles();
 

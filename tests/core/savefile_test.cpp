@@ -90,6 +90,13 @@ TEST(SaveFile, LargeFileAScratchSaveReplacesGoesWhenAsked)
     waitForReplacedFiles();
     EXPECT_EQ(files(), QStringList{QStringLiteral("picture.bmp")});
 
+    // Saved again and again, the old ones do not pile up.
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(saveFile(target, i % 2 ? first : second, nullptr, Keep::Scratch));
+    EXPECT_LE(files().size(), 3); // the last one's, and the one before it if still being removed
+    waitForReplacedFiles();
+    EXPECT_EQ(files(), QStringList{QStringLiteral("picture.bmp")});
+
     // A synced save, and a scratch save over a small file, replace at once.
     ASSERT_TRUE(saveFile(target, first));
     EXPECT_EQ(files(), QStringList{QStringLiteral("picture.bmp")});
