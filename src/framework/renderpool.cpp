@@ -107,6 +107,9 @@ RenderPool::Slot &RenderPool::freeSlot()
 void RenderPool::makeBrowser(const std::shared_ptr<Slot> &slot)
 {
     slot->window.reset(makeRenderWindow());
+    // The next page follows at once, and the pool goes with the batch: the
+    // page is left until then instead of a blank one loaded in between.
+    slot->window->setBlankAfterCapture(false);
     const std::weak_ptr<Slot> weak = slot;
     RenderWindow *window = slot->window.get();
     connect(window, &RenderWindow::pageCompleted, this, [weak] {

@@ -115,8 +115,10 @@ private Q_SLOTS:
             QVERIFY(pictures.last().height() > 400);
             QVERIFY(QFile::exists(QStringLiteral("%1/%2-desc1.html").arg(out).arg(row)));
         }
-        // The one browser showed each row's own page, not the first one again.
-        QVERIFY(pictures.at(0) != pictures.at(1));
+        // The one browser showed each row's own page, not the one before it
+        // again (each row's page has the same file name).
+        for (int row = 1; row < rows; ++row)
+            QVERIFY2(pictures.at(row) != pictures.at(row - 1), qPrintable(QString::number(row + 1)));
         // Standard error holds the command's own words: progress and summary,
         // none of the browser engine's notes on how it started.
         const QStringList said = r.err.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
