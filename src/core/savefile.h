@@ -70,9 +70,9 @@ bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write
 // target, under the save's temporary name, until the caller's other saves
 // are done: removing it takes the file system long enough to hold up a sync.
 // removeReplacedFiles() removes those files on a thread of its own and
-// returns at once, as the next scratch save does; waitForReplacedFiles() also
-// waits until they are gone, as the end of the process does; for a process
-// that ends without its static destructors.
+// returns at once (the next scratch save does so too). waitForReplacedFiles()
+// also waits until they are gone, as the end of the process does; it is for
+// a process that ends without running its static destructors.
 void removeReplacedFiles();
 void waitForReplacedFiles();
 
