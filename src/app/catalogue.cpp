@@ -153,13 +153,14 @@ Catalogue::Catalogue(QWidget *mainWindow, const QList<PageEntry> &shellPages)
     connect(m_main, &QTabWidget::currentChanged, this, &Catalogue::onMainTab);
 }
 
-QWidget *Catalogue::holderFor(const QString &id, const PageEntry *page)
+QWidget *Catalogue::holderFor(const QString &id, const PageEntry *page, std::function<QWidget *()> make)
 {
     auto *holder = new QWidget;
     auto *layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_slots.insert(holder, Slot{id, page, holder, nullptr});
-    m_holders.insert(id, holder);
+    m_slots.insert(holder, Slot{id, page, holder, nullptr, std::move(make)});
+    if (!id.isEmpty())
+        m_holders.insert(id, holder);
     return holder;
 }
 
@@ -170,12 +171,18 @@ QWidget *Catalogue::ensureBuilt(QWidget *holder)
         return nullptr;
     if (!it->built) {
         QWidget *content = nullptr;
-        if (it->page)
+        if (it->make)
+            content = it->make();
+        else if (it->page)
             content = it->page->create();
         else if (const Module *m = findModule(it->id))
             content = new ModulePage(*m);
         it->built = content;
         holder->layout()->addWidget(content);
+        // A select page is built as its tab comes up: at once in view, so
+        // that its entries can be clicked before the event loop turns.
+        if (it->make && holder->isVisible())
+            content->show();
     }
     return it->built;
 }
@@ -186,8 +193,10 @@ QWidget *Catalogue::buildInner(const QString &name, int outer)
     tabs->setObjectName(name);
     m_inners.insert(name, tabs);
     const InnerControl *control = innerControl(name);
+    // A select page draws its thumbnails when it is first shown, not while
+    // the window is being built.
     if (!control->selectCaption.isEmpty())
-        tabs->addTab(selectPage(name), control->selectCaption);
+        tabs->addTab(holderFor(QString(), nullptr, [this, name] { return selectPage(name); }), control->selectCaption);
     for (const auto &o : occupants(m_pages))
         if (o.placement.mainTab == outer && o.placement.inner == name)
             tabs->addTab(holderFor(o.id, o.page), o.caption);

@@ -1,14 +1,15 @@
 #pragma once
 // The two-level tab catalogue of the main window: the twelve main tabs, the
 // inner tab controls with their select pages, and the tab rules. Module pages
-// and the other registered pages are put where their placement says and are
-// built when first shown (or first asked for), so start-up does not grow with
-// the number of modules.
+// and the other registered pages are put where their placement says; they and
+// the select pages are built when first shown (or first asked for), so
+// start-up does not grow with the number of modules.
 #include "framework/pages.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QTabWidget;
 class QWidget;
@@ -36,8 +37,9 @@ private:
         const PageEntry *page = nullptr; // null: a module
         QWidget *holder = nullptr;
         QWidget *built = nullptr;
+        std::function<QWidget *()> make; // set: a page of the catalogue's own
     };
-    QWidget *holderFor(const QString &id, const PageEntry *page);
+    QWidget *holderFor(const QString &id, const PageEntry *page, std::function<QWidget *()> make = {});
     QWidget *buildInner(const QString &name, int outer);
     QWidget *selectPage(const QString &innerName);
     QWidget *ensureBuilt(QWidget *holder);

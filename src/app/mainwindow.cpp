@@ -54,8 +54,15 @@ MainWindow::MainWindow(QWidget *parent)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(992, 680);
     setShell(this);
-    // The window shows first; its browsers (the news panel's) start after.
+    // The window shows first; its browsers (the news panel's) start after,
+    // and the pages they start with are written just before they do (that
+    // took a tenth of the window's start).
     holdBrowsersUntilPainted(this);
+    whenBrowsersMayStart(this, [this] {
+        m_skeletonBox->setPlainText(previewSkeleton());
+        writeScratchPages();
+        m_timer->start(); // deletes the start-up pages once their browsers have them
+    });
 
     // Shared hidden boxes: work box, skeleton, import and export paths, and
     // the signal box that gives the "生成图片" buttons back.
@@ -67,7 +74,7 @@ MainWindow::MainWindow(QWidget *parent)
         return box;
     };
     m_workBox = hiddenText(QStringLiteral("RichTextBox1(1)"), QString());
-    hiddenText(QStringLiteral("RichTextBox1(2)"), previewSkeleton());
+    m_skeletonBox = hiddenText(QStringLiteral("RichTextBox1(2)"), QString());
     auto *signal = new QLineEdit(QString::fromUtf16(RenderSignalDefault), this);
     signal->setObjectName(QString::fromUtf16(RenderSignalBox));
     signal->hide();
@@ -102,6 +109,10 @@ MainWindow::~MainWindow()
 void MainWindow::startUp()
 {
     QFile::remove(WorkFolder::file(QStringLiteral("www1.htm")));
+    // Those of an earlier run go now; this run's are written once the window
+    // shows (see the constructor).
+    for (const QString &name : scratchPageNames())
+        QFile::remove(WorkFolder::file(name));
     WorkFolder::ensure();
     m_filter = new InputFilter(this);
     qApp->installEventFilter(m_filter);
@@ -110,24 +121,32 @@ void MainWindow::startUp()
         const QRect area = s->geometry();
         move((area.width() - width()) / 2, (area.height() - height()) / 2);
     }
-    writeScratchPages();
-    m_timer->start(); // deletes the start-up pages once their browsers have them
+}
+
+QStringList MainWindow::scratchPageNames()
+{
+    QStringList names{QStringLiteral("caidanGG.htm")};
+    for (const Module *m : allModules())
+        if (!m->tabPreview.startupFile.isEmpty())
+            names << m->tabPreview.startupFile;
+    return names;
 }
 
 void MainWindow::writeScratchPages()
 {
     // The news panel loads its page once its browser starts.
     const QString news = WorkFolder::file(QStringLiteral("caidanGG.htm"));
-    QFile::remove(news);
-    writeTextFile(news, newsPanelPage());
+    if (!QFile::exists(news))
+        writeTextFile(news, newsPanelPage(), nullptr, Keep::Scratch);
     // The modules with a browser of their own show their default page from the
-    // start; their pages load it when they are first shown.
+    // start; their pages load it when they are first shown. A page shown
+    // before this (only a test can) may have written its own preview there.
     for (const Module *m : allModules()) {
         if (m->tabPreview.startupFile.isEmpty())
             continue;
         const QString path = WorkFolder::file(m->tabPreview.startupFile);
-        QFile::remove(path);
-        writeTextFile(path, declaredPage(previewPage(*m, defaultValues(*m)).text));
+        if (!QFile::exists(path))
+            writeTextFile(path, declaredPage(previewPage(*m, defaultValues(*m)).text), nullptr, Keep::Scratch);
     }
 }
 

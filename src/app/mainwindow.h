@@ -49,6 +49,7 @@ protected:
 
 private:
     void startUp();
+    static QStringList scratchPageNames();
     void writeScratchPages();
     void cleanScratchFiles();
     void setUpTray();
@@ -61,6 +62,7 @@ private:
     QLineEdit *m_importPath = nullptr;
     QLineEdit *m_exportPath = nullptr;
     QPlainTextEdit *m_workBox = nullptr;
+    QPlainTextEdit *m_skeletonBox = nullptr;
     QString m_lastFolder;
     bool m_shutDown = false;
 };

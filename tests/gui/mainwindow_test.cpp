@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -102,14 +103,18 @@ private Q_SLOTS:
         QCOMPARE(tabs->count(), 12);
         QCOMPARE(tabs->tabText(7), QStringLiteral("产品展示"));
         QCOMPARE(tabs->tabText(11), QStringLiteral("淘宝代码调试"));
+        // Module pages and select pages are built when first shown, not at
+        // start-up; the start-up pages are written once the window has shown.
+        QVERIFY(window->findChildren<ModulePage *>().isEmpty());
+        QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("Command15(1)")));
+        QVERIFY(!QFile::exists(sandbox->workFile(QStringLiteral("caidanGG.htm"))));
+        QTRY_VERIFY(window->cleanupTimer()->isActive());
+        QCOMPARE(window->cleanupTimer()->interval(), 5000);
         QVERIFY(QFile::exists(sandbox->workFile(QStringLiteral("caidanGG.htm"))));
         for (const Module *m : allModules())
             if (!m->tabPreview.startupFile.isEmpty())
                 QVERIFY2(QFile::exists(sandbox->workFile(m->tabPreview.startupFile)), qPrintable(m->id));
-        // Module pages are built when first shown, not at start-up.
-        QVERIFY(window->findChildren<ModulePage *>().isEmpty());
-        QCOMPARE(window->cleanupTimer()->interval(), 5000);
-        QVERIFY(window->cleanupTimer()->isActive());
+        QVERIFY(!window->findChild<QPlainTextEdit *>(QStringLiteral("RichTextBox1(2)"))->toPlainText().isEmpty());
     }
 
     void standardDialogs_speakChinese()

@@ -147,7 +147,7 @@ private Q_SLOTS:
     void startUp_showsTheDefaultPageOnTheTab()
     {
         const QString scratch = sandbox->workFile(QStringLiteral("372810469.htm"));
-        QVERIFY(QFile::exists(scratch));
+        QTRY_VERIFY(QFile::exists(scratch)); // written once the window shows
         QFile f(scratch);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString written = decodeGb18030(f.readAll());

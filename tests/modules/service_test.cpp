@@ -200,7 +200,9 @@ private Q_SLOTS:
 
     void panel_pageStartsWithTheDefaultPanel()
     {
-        // The start-up page is the default panel with the preview style.
+        // The start-up page is the default panel with the preview style,
+        // written once the window shows.
+        QTRY_VERIFY(QFile::exists(sandbox->workFile(QStringLiteral("372810469a.htm"))));
         const auto startPage = readTextFile(sandbox->workFile(QStringLiteral("372810469a.htm")));
         QVERIFY(startPage);
         QCOMPARE(*startPage, QStringLiteral("<meta charset=\"gb18030\">\r\n")
