@@ -11,13 +11,18 @@
 // process was started; the program prints the milliseconds since then at the
 // first paint and quits, or with STAY_MS lives on that long after the launch
 // (the browsers start and load meanwhile), so its memory can be taken.
-// startup_bench.sh runs both many times, interleaved.
+// startup_bench.sh runs both many times, interleaved; the program's window
+// from startup_bench_window, which is linked as the program is and loads its
+// browser side after the first paint as the program does.
 #include "app/mainwindow.h"
 #include "app/translations.h"
 #include "core/settings.h"
 #include "core/workfolder.h"
 #include "render/browser_engine.h"
 #include "render/shop_runtime.h"
+#ifdef LANQI_BENCH_BROWSER
+#include "app/browserlibrary.h"
+#endif
 
 #include <QApplication>
 #include <QDateTime>
@@ -25,7 +30,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#ifndef LANQI_BENCH_BROWSER
 #include <QWebEngineView>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -87,6 +94,10 @@ int main(int argc, char *argv[])
     std::unique_ptr<QWidget> window;
     QTemporaryDir dir;
     if (bare) {
+#ifdef LANQI_BENCH_BROWSER
+        std::fprintf(stderr, "the bare window is startup_bench's\n");
+        return 2;
+#else
         auto *main = new QMainWindow;
         auto *tabs = new QTabWidget;
         auto *view = new QWebEngineView;
@@ -95,13 +106,20 @@ int main(int argc, char *argv[])
         main->setCentralWidget(tabs);
         main->resize(992, 680);
         window.reset(main);
+#endif
     } else {
         installChineseTranslations();
         Settings::setFile(dir.filePath(QStringLiteral("lanqi.ini")));
         Settings::setText(keys::NewsPage, QStringLiteral("http://127.0.0.1:9/news.htm"));
         WorkFolder::setOverride(dir.filePath(QStringLiteral("work")));
         WorkFolder::ensure();
+#ifdef LANQI_BENCH_BROWSER
+        // The browser side, which would block the requests, comes later; this
+        // machine reaches nothing outside anyway.
+        loadBrowserLibraryBeforeBrowsers(QStringLiteral(LANQI_BENCH_BROWSER));
+#else
         setOutsideRequestsBlocked(true);
+#endif
         window = std::make_unique<MainWindow>();
     }
     window->installEventFilter(&firstPaint);

@@ -24,6 +24,9 @@ BUILD=${BUILD:-build}
 PREFIX=${PREFIX:-}
 [ -f "$BUILD/build.ninja" ] || { echo "no build folder at $BUILD (set BUILD)" >&2; exit 2; }
 ninja -C "$BUILD" startup_bench >/dev/null
+# The program's window comes from a bench program linked as the program is,
+# where the build has one (see startup_bench.cpp).
+ninja -C "$BUILD" -t targets all | grep -q '^startup_bench_window:' && ninja -C "$BUILD" startup_bench_window >/dev/null
 . bench/common.sh
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -31,15 +34,19 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 export QTWEBENGINE_CHROMIUM_FLAGS=${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu --disable-background-networking}
 export LANG=${LANG:-C.UTF-8}
 BENCH="$BUILD/bench/startup_bench"
+WINDOW_BENCH=$BENCH
+[ -x "$BUILD/bench/startup_bench_window" ] && WINDOW_BENCH="$BUILD/bench/startup_bench_window"
+# bench KIND: the bench program for that kind.
+bench() { if [ "$1" = bare ]; then echo "$BENCH"; else echo "$WINDOW_BENCH"; fi; }
 
 # first_paint KIND: milliseconds from launch to the first paint.
-first_paint() { $PREFIX "$BENCH" "$1" "$(date +%s%N)" 2>/dev/null; }
+first_paint() { $PREFIX "$(bench "$1")" "$1" "$(date +%s%N)" 2>/dev/null; }
 
 # memory KIND: the process tree's PSS in kB, 8 s after launch.
 memory() {
     local launch pid pause
     launch=$(date +%s%N)
-    $PREFIX "$BENCH" "$1" "$launch" 10000 >/dev/null 2>&1 &
+    $PREFIX "$(bench "$1")" "$1" "$launch" 10000 >/dev/null 2>&1 &
     pid=$!
     pause=$(echo "8 - ($(date +%s%N) - $launch) / 1000000000" | bc -l)
     case $pause in -*) ;; *) sleep "$pause" ;; esac

@@ -1,9 +1,9 @@
 #include "app/catalogue.h"
 
-#include "app/module_thumbnails.h"
 #include "engine/registry.h"
 #include "framework/modulepage.h"
 #include "framework/previewwindow.h"
+#include "framework/webside.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -232,7 +232,7 @@ QWidget *Catalogue::selectPage(const QString &innerName)
         const int i = m->placement.selectEntry;
         auto *thumb = new Thumbnail(tabCaption(*m), size, [this, i] { openEntry(i); });
         thumb->setObjectName(QStringLiteral("Image4(%1)").arg(i));
-        showModuleThumbnail(thumb, m->id);
+        webSide()->showModuleThumbnail(thumb, m->id);
         auto *button = new QPushButton(tabCaption(*m));
         button->setObjectName(QStringLiteral("Command15(%1)").arg(i));
         connect(button, &QPushButton::clicked, this, [this, i] { openEntry(i); });

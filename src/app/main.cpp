@@ -9,6 +9,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstdio>
+
+#ifdef LANQI_BROWSER_LIBRARY
+#include "app/browserlibrary.h"
+#endif
 
 using namespace lanqi;
 
@@ -19,6 +24,15 @@ int main(int argc, char *argv[])
         return code;
     lanqi::useXlsHelper(QString::fromLocal8Bit(argv[0]));
     // A batch renders on several cores in processes of the program's own.
+#ifdef LANQI_BROWSER_LIBRARY
+    if (isRenderWorkerCall(argc, argv)) {
+        QString why;
+        if (!loadBrowserLibrary(&why)) {
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+            return 1;
+        }
+    }
+#endif
     if (const int code = lanqi::renderWorkerMain(argc, argv); code >= 0)
         return code;
     lanqi::useRenderWorker(QString::fromLocal8Bit(argv[0]));
@@ -50,6 +64,11 @@ int main(int argc, char *argv[])
                               .arg(tried),
                           QStringLiteral("温馨提示！"));
 
+#ifdef LANQI_BROWSER_LIBRARY
+    // The browser side, and with it the engine's libraries, come once the
+    // window has been painted, just before its browsers start.
+    loadBrowserLibraryBeforeBrowsers();
+#endif
     // The browsers, and with them the browser engine, start once the window
     // has been painted.
     MainWindow window;

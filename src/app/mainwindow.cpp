@@ -78,7 +78,7 @@ MainWindow::MainWindow(QWidget *parent)
     auto *signal = new QLineEdit(QString::fromUtf16(RenderSignalDefault), this);
     signal->setObjectName(QString::fromUtf16(RenderSignalBox));
     signal->hide();
-    renderService().setSignalBox(signal);
+    whenBrowsersMayStart(this, [signal] { renderService().setSignalBox(signal); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

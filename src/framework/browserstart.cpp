@@ -18,6 +18,7 @@ struct Waiting {
 };
 
 bool g_held = false;
+std::function<bool()> g_prepare;
 int g_hold = 0; // which hold is in force: a later window's hold replaces an earlier one
 
 QList<Waiting> &waiting()
@@ -28,6 +29,8 @@ QList<Waiting> &waiting()
 
 void release()
 {
+    if (auto prepare = std::exchange(g_prepare, nullptr); prepare && !prepare())
+        return;
     g_held = false;
     // A start may ask for another browser; that one starts at once.
     const QList<Waiting> due = std::exchange(waiting(), {});
@@ -92,5 +95,7 @@ void whenBrowsersMayStart(QObject *context, std::function<void()> start)
 }
 
 bool browsersMayStart() { return !g_held; }
+
+void beforeBrowsersStart(std::function<bool()> prepare) { g_prepare = std::move(prepare); }
 
 } // namespace lanqi

@@ -23,4 +23,9 @@ void whenBrowsersMayStart(QObject *context, std::function<void()> start);
 
 bool browsersMayStart();
 
+// Runs once, just before the first browsers held back start: the window loads
+// its browser side there (framework/webside.h). When it returns false the
+// browsers stay held back.
+void beforeBrowsersStart(std::function<bool()> prepare);
+
 } // namespace lanqi

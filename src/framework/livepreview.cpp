@@ -1,15 +1,15 @@
-// Live preview: the switch, the loading that keeps the scroll position, and
-// the page's half (which browser shows its preview, and the refresh itself).
+// Live preview in the browsers: the loading that keeps the scroll position.
+// The switch is in livepreviewswitch.cpp; the page's half (which browser shows
+// its preview, and the refresh itself) in modulepage.cpp.
 #include "framework/livepreview.h"
 
 #include "core/datafile.h"
 #include "core/workfolder.h"
 #include "engine/engine.h"
-#include "framework/modulepage.h"
+#include "framework/engineside.h"
 #include "framework/previewwindow.h"
 #include "render/shop_runtime.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,46 +27,7 @@ constexpr int kReplaced = -3;
 // The watcher of a browser's live load in flight, a child of the browser.
 constexpr const char *WatcherName = "lanqi_liveLoad";
 
-// Every page's switch follows the setting.
-class SwitchBoard : public QObject {
-    Q_OBJECT
-public:
-    static SwitchBoard &instance()
-    {
-        static SwitchBoard board;
-        return board;
-    }
-Q_SIGNALS:
-    void changed(bool on);
-};
-
 } // namespace
-
-bool livePreviewOn() { return Settings::isOn(keys::LivePreview); }
-
-void setLivePreviewOn(bool on)
-{
-    if (on == livePreviewOn())
-        return;
-    Settings::setOn(keys::LivePreview, on);
-    Q_EMIT SwitchBoard::instance().changed(on);
-}
-
-QCheckBox *livePreviewSwitch(QWidget *parent)
-{
-    auto *box = new QCheckBox(QStringLiteral("实时预览"), parent);
-    box->setObjectName(QStringLiteral("实时预览"));
-    box->setToolTip(QStringLiteral("打开的预览随输入自动更新"));
-    // A click here must not take the focus from the box being typed in.
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setChecked(livePreviewOn());
-    QObject::connect(box, &QCheckBox::toggled, box, [](bool on) { setLivePreviewOn(on); });
-    QObject::connect(&SwitchBoard::instance(), &SwitchBoard::changed, box, [box](bool on) {
-        if (box->isChecked() != on)
-            box->setChecked(on);
-    });
-    return box;
-}
 
 namespace {
 
@@ -123,7 +84,7 @@ void whenDrawn(QWebEngineView *view, const Watch &watch, int round, int triesLef
 
 } // namespace
 
-void endLiveRefresh(QWebEngineView *view)
+void engine::endLiveRefresh(QWebEngineView *view)
 {
     if (QObject *watcher = view->findChild<QObject *>(QString::fromLatin1(WatcherName), Qt::FindDirectChildrenOnly)) {
         view->setUpdatesEnabled(true);
@@ -131,8 +92,8 @@ void endLiveRefresh(QWebEngineView *view)
     }
 }
 
-void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *context,
-                       const std::function<void(bool)> &done)
+void engine::loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *context,
+                               const std::function<void(bool)> &done)
 {
     const Watch watch = startWatch(view, context, done);
     const QUrl url = QUrl::fromLocalFile(file);
@@ -166,8 +127,8 @@ void loadKeepingScroll(QWebEngineView *view, const QString &file, QObject *conte
         });
 }
 
-void swapKeepingScroll(QWebEngineView *view, const QString &page, QObject *context,
-                       const std::function<void(bool)> &done)
+void engine::swapKeepingScroll(QWebEngineView *view, const QString &page, QObject *context,
+                               const std::function<void(bool)> &done)
 {
     static int rounds = 0;
     const int round = ++rounds;
@@ -216,60 +177,4 @@ void swapKeepingScroll(QWebEngineView *view, const QString &page, QObject *conte
                                 });
 }
 
-QWebEngineView *ModulePage::showingPreview() const
-{
-    if (m_browser) {
-        const bool covered = m_cover && m_cover->isVisible();
-        return m_browser->isVisible() && !covered ? m_browser : nullptr;
-    }
-    PreviewWindow *w = loadedPreviewWindow(m_module.previewWindow);
-    return w && w->isVisible() && w->shownFor() == this ? w->browser() : nullptr;
-}
-
-void ModulePage::followTyping()
-{
-    if (m_liveTimer && livePreviewOn() && showingPreview())
-        m_liveTimer->start();
-}
-
-void ModulePage::refreshLivePreview()
-{
-    QWebEngineView *view = livePreviewOn() ? showingPreview() : nullptr;
-    if (!view)
-        return;
-    // Whatever the form lacks (a refused requirement) says nothing here: the
-    // page shown stays until the form makes one again or "预览效果" is clicked.
-    const Outcome page = previewPage(m_module, values());
-    if (!page.ok())
-        return;
-    const QString html = declaredPage(page.text);
-    const auto shown = [this](bool ok) {
-        if (ok)
-            Q_EMIT livePreviewShown();
-    };
-    // The browser shows a page of this preview: the new one is written over
-    // it, which is quicker than loading it and shows no blank page between.
-    // The shop's own scripts (remote assets) are not ours to start twice.
-    const bool ours = view->url().isLocalFile() && !view->page()->isLoading();
-    if (ours && Settings::text(keys::PreviewAssets) != QLatin1String("remote")) {
-        swapKeepingScroll(view, html, this, shown);
-        return;
-    }
-    const bool onTab = view == m_browser;
-    const QString path
-        = onTab && !m_module.tabPreview.file.isEmpty() ? WorkFolder::file(m_module.tabPreview.file) : previewFilePath();
-    if (!writeTextFile(path, html, nullptr, Keep::Scratch))
-        return;
-    const bool scratch = m_module.previewArmsTimer;
-    loadKeepingScroll(view, path, this, [path, scratch, shown](bool ok) {
-        // The scratch page goes once the browser has read it, as the clean-up
-        // would take it a little later.
-        if (scratch)
-            QFile::remove(path);
-        shown(ok);
-    });
-}
-
 } // namespace lanqi
-
-#include "livepreview.moc"

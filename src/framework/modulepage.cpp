@@ -15,6 +15,8 @@
 #include "framework/previewwindow.h"
 #include "framework/renderservice.h"
 #include "framework/shell.h"
+#include "framework/webside.h"
+#include "render/shop_runtime.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -185,7 +187,7 @@ bool ModulePage::showOnTab(const QString &page, bool fromGenerate)
                           QStringLiteral("温馨提示！"));
         return false;
     }
-    m_browser->load(QUrl::fromLocalFile(path));
+    webSide()->load(m_browser, QUrl::fromLocalFile(path));
     if (fromGenerate && m_cover)
         m_cover->hide();
     return true;
@@ -267,11 +269,11 @@ void ModulePage::generate()
         // read it, whichever comes later.
         const QString path
             = m_module.tabPreview.file.isEmpty() ? previewFilePath() : WorkFolder::file(m_module.tabPreview.file);
-        if (m_browser->url() == QUrl::fromLocalFile(path) && !m_browser->page()->isLoading()) {
+        if (webSide()->url(m_browser) == QUrl::fromLocalFile(path) && !webSide()->isLoading(m_browser)) {
             QFile::remove(path);
         } else {
             auto *once = new QObject(this);
-            connect(m_browser, &QWebEngineView::loadFinished, once, [path, once] {
+            webSide()->onLoadFinished(m_browser, once, [path, once](bool) {
                 QFile::remove(path);
                 once->deleteLater();
             });
@@ -294,6 +296,60 @@ void ModulePage::afterColourPick()
 {
     if (m_module.previewAfterColourPick)
         preview();
+}
+
+QWebEngineView *ModulePage::showingPreview() const
+{
+    if (m_browser) {
+        const bool covered = m_cover && m_cover->isVisible();
+        return m_browser->isVisible() && !covered ? m_browser : nullptr;
+    }
+    PreviewWindow *w = loadedPreviewWindow(m_module.previewWindow);
+    return w && w->isVisible() && w->shownFor() == this ? w->browser() : nullptr;
+}
+
+void ModulePage::followTyping()
+{
+    if (m_liveTimer && livePreviewOn() && showingPreview())
+        m_liveTimer->start();
+}
+
+void ModulePage::refreshLivePreview()
+{
+    QWebEngineView *view = livePreviewOn() ? showingPreview() : nullptr;
+    if (!view)
+        return;
+    // Whatever the form lacks (a refused requirement) says nothing here: the
+    // page shown stays until the form makes one again or "预览效果" is clicked.
+    const Outcome page = previewPage(m_module, values());
+    if (!page.ok())
+        return;
+    const QString html = declaredPage(page.text);
+    const auto shown = [this](bool ok) {
+        if (ok)
+            Q_EMIT livePreviewShown();
+    };
+    // The browser shows a page of this preview: the new one is written over
+    // it, which is quicker than loading it and shows no blank page between.
+    // The shop's own scripts (remote assets) are not ours to start twice.
+    const bool ours = webSide()->url(view).isLocalFile() && !webSide()->isLoading(view);
+    if (ours && Settings::text(keys::PreviewAssets) != QLatin1String("remote")) {
+        swapKeepingScroll(view, html, this, shown);
+        return;
+    }
+    const bool onTab = view == m_browser;
+    const QString path
+        = onTab && !m_module.tabPreview.file.isEmpty() ? WorkFolder::file(m_module.tabPreview.file) : previewFilePath();
+    if (!writeTextFile(path, html, nullptr, Keep::Scratch))
+        return;
+    const bool scratch = m_module.previewArmsTimer;
+    loadKeepingScroll(view, path, this, [path, scratch, shown](bool ok) {
+        // The scratch page goes once the browser has read it, as the clean-up
+        // would take it a little later.
+        if (scratch)
+            QFile::remove(path);
+        shown(ok);
+    });
 }
 
 } // namespace lanqi

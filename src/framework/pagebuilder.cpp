@@ -11,6 +11,7 @@
 #include "framework/previewwindow.h"
 #include "framework/recentbox.h"
 #include "framework/renderservice.h"
+#include "framework/webside.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -381,9 +382,9 @@ QWidget *ModulePage::buildTabPreview()
     const QString startup = tp.startupFile.isEmpty() ? QString() : WorkFolder::file(tp.startupFile);
     if (!startup.isEmpty()) {
         if (QFile::exists(startup))
-            m_browser->load(QUrl::fromLocalFile(startup));
+            webSide()->load(m_browser, QUrl::fromLocalFile(startup));
         else
-            m_browser->setHtml(previewPage(m_module, values()).text, QUrl::fromLocalFile(startup));
+            webSide()->setHtml(m_browser, previewPage(m_module, values()).text, QUrl::fromLocalFile(startup));
     }
     return result;
 }

@@ -8,10 +8,10 @@
 #include "engine/engine.h"
 #include "engine/formhistory.h"
 #include "engine/recover.h"
-#include "framework/batchdialog.h"
 #include "framework/busywork.h"
 #include "framework/dialogs.h"
 #include "framework/shell.h"
+#include "framework/webside.h"
 
 #include <QPushButton>
 namespace lanqi {
@@ -127,12 +127,6 @@ void ModulePage::recoverFromCode()
         });
 }
 
-BatchDialog *ModulePage::openBatch()
-{
-    auto *dialog = new BatchDialog(m_module, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    return dialog;
-}
+BatchDialog *ModulePage::openBatch() { return webSide()->openBatch(m_module, this); }
 
 } // namespace lanqi

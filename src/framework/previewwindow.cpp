@@ -2,6 +2,7 @@
 
 #include "core/datafile.h"
 #include "core/workfolder.h"
+#include "framework/engineside.h"
 #include "framework/shell.h"
 #include "framework/systembrowser.h"
 #include "render/load_failure.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,7 +60,7 @@ protected:
 
 QWebEnginePage *ViewerPage::createWindow(WebWindowType) { return new ExternalLink(profile(), this); }
 
-QWebEngineView *viewerBrowser(const QString &objectName, QWidget *parent)
+QWebEngineView *engine::viewerBrowser(const QString &objectName, QWidget *parent)
 {
     auto *view = new QWebEngineView(parent);
     view->setObjectName(objectName);
@@ -117,7 +117,7 @@ void PreviewWindow::navigate(const QString &localFile)
     m_browser->load(QUrl::fromLocalFile(localFile));
 }
 
-PreviewWindow *previewWindow(PreviewWindowKind kind)
+PreviewWindow *engine::previewWindow(PreviewWindowKind kind)
 {
     auto &w = slot(kind);
     if (!w)
@@ -125,9 +125,9 @@ PreviewWindow *previewWindow(PreviewWindowKind kind)
     return w;
 }
 
-PreviewWindow *loadedPreviewWindow(PreviewWindowKind kind) { return slot(kind); }
+PreviewWindow *engine::loadedPreviewWindow(PreviewWindowKind kind) { return slot(kind); }
 
-void closePreviewWindow(PreviewWindowKind kind)
+void engine::closePreviewWindow(PreviewWindowKind kind)
 {
     // The window is deleted on the next turn of the event loop; forgetting it
     // now means a preview right after this gets a fresh one.
@@ -138,31 +138,13 @@ void closePreviewWindow(PreviewWindowKind kind)
     }
 }
 
-void closePreviewWindows()
-{
-    closePreviewWindow(PreviewWindowKind::Form3);
-    closePreviewWindow(PreviewWindowKind::Form7);
-}
-
-QString previewFilePath() { return WorkFolder::file(QStringLiteral("yl.htm")); }
-
-QString declaredPage(const QString &page)
-{
-    // Only a declaration counts: links often carry "charset=utf-8" in their query.
-    static const QRegularExpression declared(QStringLiteral("<meta[^>]*charset"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    if (page.left(1024).contains(declared))
-        return page;
-    return QStringLiteral("<meta charset=\"gb18030\">\r\n") + page;
-}
-
-bool showPreview(const QString &page, PreviewWindowKind kind, const QObject *by)
+bool engine::showPreview(const QString &page, PreviewWindowKind kind, const QObject *by)
 {
     const QString path = previewFilePath();
     QFile::remove(path);
     if (!writeTextFile(path, declaredPage(page), nullptr, Keep::Scratch))
         return false;
-    PreviewWindow *w = previewWindow(kind);
+    PreviewWindow *w = engine::previewWindow(kind);
     if (kind == PreviewWindowKind::Form3)
         w->showMaximized();
     else

@@ -11,6 +11,10 @@ class QWebEngineView;
 
 namespace lanqi {
 
+namespace engine {
+bool showPreview(const QString &page, PreviewWindowKind kind, const QObject *by);
+}
+
 // The page of a browser the user looks at: silent, and a link meant for a new
 // window opens in the system's browser, as a shop visitor's click would.
 class ViewerPage : public SilentPage {
@@ -30,16 +34,17 @@ class PreviewWindow : public QWidget {
 public:
     explicit PreviewWindow(PreviewWindowKind kind);
     QWebEngineView *browser() const { return m_browser; }
-    void navigate(const QString &localFile);
+    // Virtual, as the window's units call them (framework/webside.h).
+    virtual void navigate(const QString &localFile);
     // The page whose preview the window shows (set by showPreview); any other
     // navigation forgets it.
     const QObject *shownFor() const { return m_shownFor; }
     // Form7's callers may set their own caption and client size; the window
     // is centred at its new size.
-    void setFixedClientSize(const QSize &size);
+    virtual void setFixedClientSize(const QSize &size);
 
 private:
-    friend bool showPreview(const QString &, PreviewWindowKind, const QObject *);
+    friend bool engine::showPreview(const QString &, PreviewWindowKind, const QObject *);
     QWebEngineView *m_browser;
     QPointer<const QObject> m_shownFor;
 };

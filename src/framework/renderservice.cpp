@@ -5,6 +5,7 @@
 #include "core/workfolder.h"
 #include "framework/boxes.h"
 #include "framework/dialogs.h"
+#include "framework/engineside.h"
 #include "framework/previewwindow.h"
 #include "framework/shell.h"
 #include "render/image_files.h"
@@ -20,7 +21,7 @@
 
 namespace lanqi {
 
-RenderService &renderService()
+RenderService &engine::renderService()
 {
     static RenderService *service = [] {
         auto *s = new RenderService;
@@ -75,6 +76,11 @@ void RenderService::setQuality(int quality)
         return;
     m_quality = quality;
     Q_EMIT qualityChanged(quality);
+}
+
+QMetaObject::Connection RenderService::onQualityChanged(QObject *context, std::function<void(int)> changed)
+{
+    return connect(this, &RenderService::qualityChanged, context, std::move(changed));
 }
 
 RenderWindow *RenderService::window()

@@ -19,6 +19,11 @@ class QPushButton;
 
 namespace lanqi {
 
+class RenderService;
+namespace engine {
+RenderService &renderService();
+}
+
 class RenderWindow;
 
 class RenderService : public QObject {
@@ -26,15 +31,16 @@ class RenderService : public QObject {
 public:
     static constexpr int DefaultQuality = 80;
 
-    void addButton(QPushButton *button);
+    // The window's units call the virtual ones (framework/webside.h).
+    virtual void addButton(QPushButton *button);
     // The main window's hidden signal box; without one (a page on its own)
     // the buttons are given back directly.
-    void setSignalBox(QLineEdit *box);
+    virtual void setSignalBox(QLineEdit *box);
     void setSignal(const QString &text);
 
     // Starts rendering the page text with the given button busy. Returns at
     // once; the rest follows the browser.
-    void request(QPushButton *button, const QString &page);
+    virtual void request(QPushButton *button, const QString &page);
 
     // Renders a page for a caller that keeps the picture itself (a batch run):
     // nothing is asked and no button is made busy. done gets the picture, or a
@@ -46,7 +52,9 @@ public:
     static QString quietPagePath();
 
     int quality() const { return m_quality; }
-    void setQuality(int quality);
+    virtual void setQuality(int quality);
+    // qualityChanged, for the window's units.
+    virtual QMetaObject::Connection onQualityChanged(QObject *context, std::function<void(int)> changed);
 
     RenderWindow *window(); // loaded on first use
     void closeWindow();
@@ -55,7 +63,7 @@ Q_SIGNALS:
     void qualityChanged(int quality);
 
 private:
-    friend RenderService &renderService();
+    friend RenderService &engine::renderService();
     RenderService();
     void resetButtons();
     void onPageCompleted();

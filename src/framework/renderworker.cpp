@@ -3,6 +3,7 @@
 #include "core/savefile.h"
 #include "core/settings.h"
 #include "core/workfolder.h"
+#include "framework/engineside.h"
 #include "render/browser_engine.h"
 
 #include <QApplication>
@@ -18,14 +19,6 @@
 namespace lanqi {
 
 namespace {
-
-const char *const WorkerOption = "--render-worker";
-
-QString &workerProgram()
-{
-    static QString program;
-    return program;
-}
 
 // Standard input is read on a thread of its own: a pipe cannot be watched
 // by the event loop everywhere.
@@ -56,10 +49,6 @@ void answer(const RenderPool::Result &result)
 }
 
 } // namespace
-
-void useRenderWorker(const QString &program) { workerProgram() = program; }
-
-QString renderWorkerProgram() { return workerProgram(); }
 
 QByteArray encodeRenderJob(const RenderPool::Job &job)
 {
@@ -103,9 +92,9 @@ std::optional<RenderPool::Result> decodeRenderResult(const QByteArray &line)
     return result;
 }
 
-int renderWorkerMain(int argc, char *argv[])
+int engine::renderWorkerMain(int argc, char *argv[])
 {
-    if (argc < 3 || qstrcmp(argv[1], WorkerOption) != 0)
+    if (!isRenderWorkerCall(argc, argv))
         return -1;
     const int slot = std::atoi(argv[2]);
     prepareBrowserEngine(EngineUse::Worker);

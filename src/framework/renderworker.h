@@ -23,7 +23,9 @@ QString renderWorkerProgram();
 
 // Called first thing in main(): with "--render-worker" it serves jobs until
 // its input closes and returns the exit code; otherwise -1, and main() goes on.
+// The window loads its browser side first when isRenderWorkerCall() says so.
 int renderWorkerMain(int argc, char *argv[]);
+bool isRenderWorkerCall(int argc, char *argv[]);
 
 // The lines between the pool and a worker: one JSON object each.
 QByteArray encodeRenderJob(const RenderPool::Job &job);

@@ -178,4 +178,22 @@ QByteArray blankPng()
     return bytes;
 }
 
+namespace {
+
+QList<StandInResolver> &resolvers()
+{
+    static QList<StandInResolver> list;
+    return list;
+}
+
+} // namespace
+
+bool addStandIn(StandInResolver resolver)
+{
+    resolvers().append(std::move(resolver));
+    return true;
+}
+
+const QList<StandInResolver> &standIns() { return resolvers(); }
+
 } // namespace lanqi

@@ -7,8 +7,12 @@
 #include "core/settings.h"
 
 #include <QColor>
+#include <QList>
 #include <QSize>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class QImage;
 class QUrl;
@@ -47,5 +51,13 @@ QByteArray pngBytes(const QImage &image);
 // A transparent pixel, for the placeholders that lazily loaded pictures show
 // until the runtime swaps in the real address.
 QByteArray blankPng();
+
+// A picture the program draws in place of one a page would fetch from the
+// platform (a live status icon, say), with local assets: the resolver names
+// the picture for the addresses it knows and nothing for the rest. Modules add
+// theirs as they load; the browsers' profile (shop_runtime.h) serves them.
+using StandInResolver = std::function<std::optional<DrawnPicture>(const QUrl &)>;
+bool addStandIn(StandInResolver resolver);
+const QList<StandInResolver> &standIns();
 
 } // namespace lanqi

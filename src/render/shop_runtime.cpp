@@ -53,11 +53,7 @@ const QList<StandIn> &standIns()
     return table;
 }
 
-QList<StandInResolver> &resolvers()
-{
-    static QList<StandInResolver> list;
-    return list;
-}
+const QList<StandInResolver> &resolvers() { return lanqi::standIns(); }
 
 int standInIndex(const QUrl &url)
 {
@@ -291,12 +287,6 @@ Handler *handler()
 const bool registeredAtLoad = (registerShopRuntimeScheme(), true);
 
 } // namespace
-
-bool addStandIn(StandInResolver resolver)
-{
-    resolvers().append(std::move(resolver));
-    return true;
-}
 
 void registerShopRuntimeScheme()
 {

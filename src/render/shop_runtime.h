@@ -44,13 +44,6 @@ void installShopRuntime(QWebEngineProfile *profile);
 // touches a profile until a browser is made.
 QWebEngineProfile *shopProfile();
 
-// A picture the program draws in place of one a page would fetch from the
-// platform (a live status icon, say), with local assets: the resolver names
-// the picture for the addresses it knows and nothing for the rest. Modules add
-// theirs as they load.
-using StandInResolver = std::function<std::optional<DrawnPicture>(const QUrl &)>;
-bool addStandIn(StandInResolver resolver);
-
 // The http(s) requests that pages of profiles with the runtime sent off this
 // machine (loopback addresses are not "off"), oldest first; blocked ones are
 // listed too.

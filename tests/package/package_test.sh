@@ -26,8 +26,11 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.
 [ -f "$deb" ] || { ls "$scratch"; echo "FAIL: no $deb" >&2; exit 1; }
 
 # Contents: everything under /usr, nothing of the build (headers, static
-# libraries, the tests) and every file a desktop looks for.
+# libraries, the tests) and every file a desktop looks for; the window's
+# browser side in a folder of its own among the libraries.
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|')
+browser=$(grep -E '^/usr/lib/(.*/)?lanqi/lanqi-browser\.so$' <<<"$contents" || true)
+[ -n "$browser" ] || fail "the package lacks lanqi-browser.so in a lanqi folder of /usr/lib"
 for f in /usr/bin/lanqi /usr/bin/lanqi-cli \
   /usr/share/applications/$app_id.desktop \
   /usr/share/metainfo/$app_id.metainfo.xml \
@@ -37,8 +40,8 @@ for f in /usr/bin/lanqi /usr/bin/lanqi-cli \
   /usr/share/lanqi/diy/grid6.clc /usr/share/lanqi/diy/list12.clc; do
   grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"
 done
-stray=$(grep -v '/$' <<<"$contents" | grep -vE '^/usr/(bin|share)/' || true)
-[ -z "$stray" ] || fail "files outside /usr/bin and /usr/share: $stray"
+stray=$(grep -v '/$' <<<"$contents" | grep -vE '^/usr/(bin|share)/' | grep -vxF "$browser" || true)
+[ -z "$stray" ] || fail "files outside /usr/bin, /usr/share and the browser side: $stray"
 
 # Dependencies: the shared libraries' packages with versions, as
 # dpkg-shlibdeps gives them, and those of the libraries opened on first use
@@ -60,6 +63,10 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >
   { cat "$scratch/appstream.log"; fail "appstreamcli validate"; }
 grep -qx "Exec=lanqi" "$root/usr/share/applications/$app_id.desktop" || fail "the menu entry does not start lanqi"
 [ "$("$root/usr/bin/lanqi-cli" --version)" = "lanqi-cli $version" ] || fail "the packed lanqi-cli --version"
+# The packed window program finds its browser side: as a batch's render worker
+# it loads it first thing, and ends when its input does.
+QT_QPA_PLATFORM=offscreen "$root/usr/bin/lanqi" --render-worker 0 </dev/null >/dev/null 2>"$scratch/worker.log" ||
+  { cat "$scratch/worker.log"; fail "the packed lanqi cannot load its browser side"; }
 if command -v man >/dev/null; then
   for page in lanqi lanqi-cli; do
     man -l "$root/usr/share/man/man1/$page.1" >/dev/null 2>&1 || fail "man cannot read $page.1"

@@ -1,7 +1,6 @@
 #include "app/home/homepage.h"
 
 #include "app/feedback/mailwindow.h"
-#include "app/feedback/webformwindow.h"
 #include "app/home/homelinks.h"
 #include "app/home/hometools.h"
 #include "app/home/newspanel.h"
@@ -12,6 +11,7 @@
 #include "framework/previewwindow.h"
 #include "framework/shell.h"
 #include "framework/systembrowser.h"
+#include "framework/webside.h"
 #include "net/updatecheck.h"
 
 #include <QGridLayout>
@@ -169,7 +169,7 @@ QWidget *HomePage::buildInfo()
     connect(m_checkButton, &QPushButton::clicked, this, &HomePage::startUpdateCheck);
     auto *feedback = new QPushButton(QStringLiteral("留言信箱"));
     feedback->setObjectName(QStringLiteral("Command30"));
-    connect(feedback, &QPushButton::clicked, this, [] { WebFormWindow::showWindow(); });
+    connect(feedback, &QPushButton::clicked, this, [] { webSide()->showWebForm(); });
     layout->addWidget(m_checkButton, 4, 0);
     layout->addWidget(feedback, 4, 1);
     layout->setRowStretch(5, 1);
@@ -211,7 +211,7 @@ void HomePage::openFixedTool(int index)
         w->browser()->setGeometry(twipsToPixels(place.x()), twipsToPixels(place.y()), twipsToPixels(place.width()),
                                   twipsToPixels(place.height()));
     if (tool->page) {
-        w->browser()->load(QUrl(Settings::text(*tool->page).trimmed()));
+        webSide()->load(w->browser(), QUrl(Settings::text(*tool->page).trimmed()));
     } else {
         w->navigate(localPage);
         // The page goes with the next clean-up; the script stays.
@@ -229,7 +229,7 @@ void HomePage::openMaximizedTool(int index)
     PreviewWindow *w = previewWindow(PreviewWindowKind::Form3);
     w->setWindowTitle(homeButtonCaptions().at(index));
     w->showMaximized();
-    w->browser()->load(QUrl(Settings::text(*tool->page).trimmed()));
+    webSide()->load(w->browser(), QUrl(Settings::text(*tool->page).trimmed()));
     w->raise();
     lowerMainWindow();
 }

@@ -7,6 +7,7 @@
 #include "framework/browserstart.h"
 #include "framework/previewwindow.h"
 #include "framework/shell.h"
+#include "framework/webside.h"
 #include "net/fetch.h"
 
 #include <QFile>
@@ -68,7 +69,7 @@ void NewsPanel::start()
     m_cover->raise();
     // loadFinished speaks of the top-level document only; frames inside it
     // report nothing here.
-    connect(m_browser, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    webSide()->onLoadFinished(m_browser, this, [this](bool ok) {
         m_pageLoaded = ok;
         showState();
     });
@@ -85,7 +86,7 @@ void NewsPanel::load()
             shell()->armCleanupTimer();
     }
     m_pageLoaded = false;
-    m_browser->load(QUrl::fromLocalFile(path));
+    webSide()->load(m_browser, QUrl::fromLocalFile(path));
 }
 
 void NewsPanel::reach()

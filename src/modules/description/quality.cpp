@@ -29,8 +29,8 @@ void bindPictureQuality(ModulePage &page, const QString &list, QualityList kind)
     QObject::connect(combo, &QComboBox::currentTextChanged, &page, set);
     if (kind == QualityList::Shown) {
         combo->setCurrentText(QString::number(renderService().quality()));
-        QObject::connect(&renderService(), &RenderService::qualityChanged, combo,
-                         [combo](int quality) { combo->setCurrentText(QString::number(quality)); });
+        renderService().onQualityChanged(combo,
+                                         [combo](int quality) { combo->setCurrentText(QString::number(quality)); });
     }
 }
 

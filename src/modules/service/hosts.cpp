@@ -1,6 +1,6 @@
 #include "modules/service/hosts.h"
 
-#include "render/shop_runtime.h"
+#include "render/sample_pictures.h"
 
 #include <QUrlQuery>
 
