@@ -232,7 +232,10 @@ QWidget *Catalogue::selectPage(const QString &innerName)
         const int i = m->placement.selectEntry;
         auto *thumb = new Thumbnail(tabCaption(*m), size, [this, i] { openEntry(i); });
         thumb->setObjectName(QStringLiteral("Image4(%1)").arg(i));
-        webSide()->showModuleThumbnail(thumb, m->id);
+        // (A select page opened in the moment between the window's first paint
+        // and the browser side's arrival keeps its drawn thumbnails.)
+        if (WebSide *side = webSide())
+            side->showModuleThumbnail(thumb, m->id);
         auto *button = new QPushButton(tabCaption(*m));
         button->setObjectName(QStringLiteral("Command15(%1)").arg(i));
         connect(button, &QPushButton::clicked, this, [this, i] { openEntry(i); });
