@@ -54,31 +54,31 @@ MainWindow::MainWindow(QWidget *parent)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(992, 680);
     setShell(this);
-    // The window shows first; its browsers (the news panel's) start after,
-    // and the pages they start with are written just before they do (that
-    // took a tenth of the window's start).
+    // The window shows first; its browsers (the news panel's) start after.
     holdBrowsersUntilPainted(this);
-    whenBrowsersMayStart(this, [this] {
-        m_skeletonBox->setPlainText(previewSkeleton());
-        writeScratchPages();
-        m_timer->start(); // deletes the start-up pages once their browsers have them
-    });
 
     // Shared hidden boxes: work box, skeleton, import and export paths, and
     // the signal box that gives the "生成图片" buttons back.
-    auto hiddenText = [this](const QString &name, const QString &text) {
+    auto hiddenText = [this](const QString &name) {
         auto *box = new QPlainTextEdit(this);
         box->setObjectName(name);
-        box->setPlainText(text);
         box->hide();
         return box;
     };
-    m_workBox = hiddenText(QStringLiteral("RichTextBox1(1)"), QString());
-    m_skeletonBox = hiddenText(QStringLiteral("RichTextBox1(2)"), QString());
+    m_workBox = hiddenText(QStringLiteral("RichTextBox1(1)"));
+    QPlainTextEdit *skeleton = hiddenText(QStringLiteral("RichTextBox1(2)"));
     auto *signal = new QLineEdit(QString::fromUtf16(RenderSignalDefault), this);
     signal->setObjectName(QString::fromUtf16(RenderSignalBox));
     signal->hide();
-    whenBrowsersMayStart(this, [signal] { renderService().setSignalBox(signal); });
+    // What only the browsers use is set up just before they start, first of
+    // all (the start-up pages before the news panel loads its own): that took
+    // a tenth of the window's start.
+    whenBrowsersMayStart(this, [this, skeleton, signal] {
+        skeleton->setPlainText(previewSkeleton());
+        renderService().setSignalBox(signal);
+        writeScratchPages();
+        m_timer->start(); // deletes the start-up pages once their browsers have them
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -62,7 +62,6 @@ private:
     QLineEdit *m_importPath = nullptr;
     QLineEdit *m_exportPath = nullptr;
     QPlainTextEdit *m_workBox = nullptr;
-    QPlainTextEdit *m_skeletonBox = nullptr;
     QString m_lastFolder;
     bool m_shutDown = false;
 };

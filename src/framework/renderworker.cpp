@@ -94,8 +94,7 @@ std::optional<RenderPool::Result> decodeRenderResult(const QByteArray &line)
 
 int engine::renderWorkerMain(int argc, char *argv[])
 {
-    if (!isRenderWorkerCall(argc, argv))
-        return -1;
+    // Asked through renderWorkerMain(), which has seen "--render-worker SLOT".
     const int slot = std::atoi(argv[2]);
     prepareBrowserEngine(EngineUse::Worker);
     QApplication app(argc, argv);

@@ -5,8 +5,6 @@
 #include "framework/renderservice.h"
 #include "framework/renderworker.h"
 
-#include <QUrl>
-
 namespace lanqi {
 
 namespace {
