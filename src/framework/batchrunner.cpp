@@ -44,7 +44,7 @@ void BatchRunner::step()
         return;
     QElapsedTimer slice;
     slice.start();
-    while (!m_cancelled && m_next < total() && (!m_pool || m_pool->hasFreeBrowser())) {
+    while (!m_cancelled && m_next < total() && (!m_pool || m_pool->hasRoom())) {
         const qsizetype index = m_next++;
         BatchRow row = generateRow(m_module, m_table, index);
         if (row.ok() && writeBatchRow(m_module, row, m_options.folder) && m_pool) {
@@ -65,7 +65,7 @@ void BatchRunner::step()
         if (slice.elapsed() >= SliceMs)
             break;
     }
-    if (!m_cancelled && m_next < total() && (!m_pool || m_pool->hasFreeBrowser()) && !m_stepQueued) {
+    if (!m_cancelled && m_next < total() && (!m_pool || m_pool->hasRoom()) && !m_stepQueued) {
         m_stepQueued = true;
         QTimer::singleShot(0, this, &BatchRunner::step);
     }

@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace lanqi {
 
 namespace {
@@ -21,6 +23,9 @@ namespace {
 // A worker told to end finishes the line it is writing; one that has not
 // gone by then is stopped.
 constexpr int kWorkerEndMs = 2000;
+
+// Pages a worker holds at once: the one it renders and the next.
+constexpr int kWorkerDepth = 2;
 
 void endWorker(QProcess *process)
 {
@@ -40,9 +45,19 @@ struct RenderPool::Slot {
     int number = 0; // in the page's file name
     std::unique_ptr<RenderWindow> window;
     std::unique_ptr<QProcess> worker;
-    QTimer timer;
-    Job job;
-    Done done; // empty while the browser is free
+    QTimer timer; // the time the first page of the queue has had
+    struct Pending {
+        quint64 id = 0;
+        Job job;
+        Done done;
+        bool answered = false; // its answer is on its way to done
+    };
+    // Answered in this order: the first is under way, a worker has the
+    // rest waiting behind it.
+    QList<Pending> queue;
+    // Of the queue, how many the browser or worker has been given.
+    qsizetype sent = 0;
+    int depth() const { return worker ? kWorkerDepth : 1; }
     QString pagePath() const { return WorkFolder::file(QStringLiteral("批量生成-%1.htm").arg(number)); }
     QString failed() const { return QStringLiteral("无法渲染页面：%1").arg(pagePath()); }
     ~Slot() { endWorker(worker.get()); }
@@ -62,8 +77,14 @@ int RenderPool::busy() const
 {
     int n = 0;
     for (const auto &slot : m_slots)
-        n += slot->done ? 1 : 0;
+        n += int(slot->queue.size());
     return n;
+}
+
+bool RenderPool::hasRoom() const
+{
+    return m_slots.size() < m_jobs
+           || std::any_of(m_slots.cbegin(), m_slots.cend(), [](const auto &s) { return s->queue.size() < s->depth(); });
 }
 
 bool RenderPool::usesWorkers() const
@@ -75,11 +96,19 @@ bool RenderPool::usesWorkers() const
     return m_jobs >= 2 && !renderWorkerProgram().isEmpty();
 }
 
-RenderPool::Slot &RenderPool::freeSlot()
+RenderPool::Slot *RenderPool::slotWithRoom()
 {
+    // An idle browser first, then a new one, and only then the queue of a
+    // busy worker.
     for (const auto &slot : m_slots)
-        if (!slot->done)
-            return *slot;
+        if (slot->queue.isEmpty())
+            return slot.get();
+    if (m_slots.size() >= m_jobs) {
+        for (const auto &slot : m_slots)
+            if (slot->queue.size() < slot->depth())
+                return slot.get();
+        return nullptr;
+    }
     auto slot = std::make_shared<Slot>();
     slot->index = int(m_slots.size());
     slot->number = m_firstSlot + slot->index + 1;
@@ -93,7 +122,8 @@ RenderPool::Slot &RenderPool::freeSlot()
             // A worker that does not answer in time may never answer: it is
             // stopped, and started afresh with the next page.
             endWorker(s->worker.get());
-            finish(*s, {QImage(), s->failed(), {}, false});
+            if (!s->queue.isEmpty())
+                finish(*s, s->queue.first().id, {QImage(), s->failed(), {}, false});
         }
     });
     if (usesWorkers())
@@ -101,7 +131,7 @@ RenderPool::Slot &RenderPool::freeSlot()
     else
         makeBrowser(slot);
     m_slots.append(slot);
-    return *slot;
+    return slot.get();
 }
 
 void RenderPool::makeBrowser(const std::shared_ptr<Slot> &slot)
@@ -113,32 +143,32 @@ void RenderPool::makeBrowser(const std::shared_ptr<Slot> &slot)
     const std::weak_ptr<Slot> weak = slot;
     RenderWindow *window = slot->window.get();
     connect(window, &RenderWindow::pageCompleted, this, [weak] {
-        if (const auto s = weak.lock(); s && s->done)
+        if (const auto s = weak.lock(); s && !s->queue.isEmpty())
             s->window->captureAsync();
     });
     // Queued, so done never runs inside the browser's own signals.
     connect(
         window, &RenderWindow::pageFailed, this,
         [this, weak](const QString &message) {
-            if (const auto s = weak.lock(); s && s->done)
-                finish(*s, {QImage(), message, {}, false});
+            if (const auto s = weak.lock(); s && !s->queue.isEmpty())
+                finish(*s, s->queue.first().id, {QImage(), message, {}, false});
         },
         Qt::QueuedConnection);
     connect(
         window, &RenderWindow::captured, this,
         [this, weak](const QImage &picture) {
             const auto s = weak.lock();
-            if (!s || !s->done)
+            if (!s || s->queue.isEmpty())
                 return;
+            const Job &job = s->queue.first().job;
             Result result{picture, s->window->errorMessage(), s->window->unloadedAddresses(),
                           s->window->loadTimedOut()};
             if (picture.isNull() && result.error.isEmpty())
                 result.error = s->failed();
             SaveError saveError;
-            if (!picture.isNull() && !s->job.saveTo.isEmpty()
-                && !saveJpg(picture, s->job.saveTo, s->job.quality, &saveError))
-                result.error = cannotWriteMessage(s->job.saveTo, saveError);
-            finish(*s, result);
+            if (!picture.isNull() && !job.saveTo.isEmpty() && !saveJpg(picture, job.saveTo, job.quality, &saveError))
+                result.error = cannotWriteMessage(job.saveTo, saveError);
+            finish(*s, s->queue.first().id, result);
         },
         Qt::QueuedConnection);
 }
@@ -161,23 +191,29 @@ void RenderPool::makeWorker(const std::shared_ptr<Slot> &slot)
             return;
         while (s->worker->canReadLine()) {
             const QByteArray line = s->worker->readLine();
-            if (!s->done)
+            // The worker answers its pages in the order it was given them.
+            const auto next = std::find_if(s->queue.begin(), s->queue.begin() + s->sent,
+                                           [](const Slot::Pending &p) { return !p.answered; });
+            if (next == s->queue.begin() + s->sent)
                 continue;
+            next->answered = true;
             auto result = decodeRenderResult(line);
             if (!result)
                 result = Result{QImage(), s->failed(), {}, false};
-            finishLater(*s, *result);
+            finishLater(*s, next->id, *result);
         }
     });
     connect(process, &QProcess::errorOccurred, this, [this, weak](QProcess::ProcessError error) {
         const auto s = weak.lock();
-        if (!s || !s->worker || !s->done)
+        if (!s || !s->worker || s->queue.isEmpty())
             return;
         if (error == QProcess::FailedToStart) {
             // No worker to be had (the program moved, no memory for another
-            // process): this browser renders in our own process from now on.
+            // process): this browser renders in our own process from now on,
+            // its pages one after the other.
             s->worker.release()->deleteLater();
             makeBrowser(s);
+            s->sent = 0;
             start(*s);
         }
     });
@@ -185,64 +221,88 @@ void RenderPool::makeWorker(const std::shared_ptr<Slot> &slot)
         const auto s = weak.lock();
         if (!s || !s->worker)
             return;
-        // Started afresh with the next job.
-        if (s->done)
-            finishLater(*s, {QImage(), s->failed() + QStringLiteral("\n渲染进程意外退出。"), {},
-                             false});
+        // The page under way fails; the worker is started afresh with the
+        // pages that waited behind it.
+        const auto running = std::find_if(s->queue.begin(), s->queue.begin() + s->sent,
+                                          [](const Slot::Pending &p) { return !p.answered; });
+        if (running == s->queue.begin() + s->sent)
+            return;
+        running->answered = true;
+        finishLater(*s, running->id, {QImage(), s->failed() + QStringLiteral("\n渲染进程意外退出。"), {}, false});
     });
 }
 
 bool RenderPool::render(const Job &job, Done done)
 {
-    if (!hasFreeBrowser())
+    Slot *slot = slotWithRoom();
+    if (!slot)
         return false;
-    Slot &slot = freeSlot();
-    slot.job = job;
-    slot.done = std::move(done);
-    start(slot);
+    slot->queue.append({++m_lastId, job, std::move(done)});
+    start(*slot);
     return true;
 }
 
 void RenderPool::start(Slot &slot)
 {
-    slot.timer.start();
+    if (slot.queue.isEmpty())
+        return;
+    if (!slot.timer.isActive())
+        slot.timer.start();
     if (slot.worker) {
-        if (slot.worker->state() == QProcess::NotRunning)
+        if (slot.worker->state() == QProcess::NotRunning) {
+            // A new process gets what the last one left unanswered.
+            slot.sent = std::count_if(slot.queue.cbegin(), slot.queue.cend(),
+                                      [](const Slot::Pending &p) { return p.answered; });
+            if (slot.sent == slot.queue.size())
+                return;
             slot.worker->start();
-        // A worker that could not start may have handed the page to a browser
-        // of ours already.
+        }
+        // A worker that could not start may have handed its pages to a
+        // browser of ours already.
         if (slot.worker)
-            slot.worker->write(encodeRenderJob(slot.job) + '\n');
+            for (; slot.sent < slot.queue.size(); ++slot.sent)
+                slot.worker->write(encodeRenderJob(slot.queue[slot.sent].job) + '\n');
         return;
     }
+    // One page at a time, once the answers before it are heard.
+    if (slot.sent > 0 || slot.queue.first().answered)
+        return;
+    slot.sent = 1;
     // A file of its own for each browser: the clean-up timer may remove the
     // preview file at any moment, and the browsers must not share one.
     const QString path = slot.pagePath();
     QFile::remove(path);
-    if (!writeTextFile(path, slot.job.page, nullptr, Keep::Scratch)) {
-        finishLater(slot, {QImage(), cannotWriteMessage(path, lastSaveError()), {}, false});
+    if (!writeTextFile(path, slot.queue.first().job.page, nullptr, Keep::Scratch)) {
+        finishLater(slot, slot.queue.first().id, {QImage(), cannotWriteMessage(path, lastSaveError()), {}, false});
         return;
     }
     slot.window->navigate(path);
 }
 
-void RenderPool::finishLater(Slot &slot, Result result)
+void RenderPool::finishLater(Slot &slot, quint64 id, Result result)
 {
     std::weak_ptr<Slot> weak;
     for (const auto &s : m_slots)
         if (s.get() == &slot)
             weak = s;
-    QTimer::singleShot(0, this, [this, weak, result] {
+    QTimer::singleShot(0, this, [this, weak, id, result] {
         if (const auto s = weak.lock())
-            finish(*s, result);
+            finish(*s, id, result);
     });
 }
 
-void RenderPool::finish(Slot &slot, Result result)
+void RenderPool::finish(Slot &slot, quint64 id, Result result)
 {
+    // An answer for a page already failed (its worker stopped meanwhile) is
+    // not heard twice.
+    if (slot.queue.isEmpty() || slot.queue.first().id != id)
+        return;
     slot.timer.stop();
-    if (auto done = std::exchange(slot.done, nullptr))
-        done(result);
+    const Done done = slot.queue.takeFirst().done;
+    slot.sent = std::max<qsizetype>(0, slot.sent - 1);
+    // The next page has its own time from now; a browser of ours starts it.
+    start(slot);
+    done(result);
 }
 
 void RenderPool::abandon()

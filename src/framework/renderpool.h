@@ -5,7 +5,9 @@
 // window does (same profile, same width), so the pictures do not depend on
 // how many run together. With more than one job every browser runs in a
 // worker process (framework/renderworker.h) where the program names one, and
-// this process only hands out the pages.
+// this process only hands out the pages. A worker is given its next page
+// while it renders the one before, so it goes straight on to it instead of
+// waiting for this process to write the last row's files and send another.
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -41,11 +43,13 @@ public:
     ~RenderPool() override;
 
     int jobs() const { return m_jobs; }
+    // Pages given and not yet answered.
     int busy() const;
-    bool hasFreeBrowser() const { return busy() < m_jobs; }
-    // Starts rendering the page on a free browser; done follows later from
-    // the event loop, never from inside this call. False when every browser
-    // is busy.
+    // Whether render() takes another page now.
+    bool hasRoom() const;
+    // Starts rendering the page on a free browser, or queues it behind the
+    // page a worker is rendering; done follows later from the event loop,
+    // never from inside this call. False when there is no room.
     bool render(const Job &job, Done done);
     // Gives up the renders under way: their done is never called.
     void abandon();
@@ -57,16 +61,17 @@ public:
 
 private:
     struct Slot;
-    Slot &freeSlot();
+    Slot *slotWithRoom();
     bool usesWorkers() const;
     void makeBrowser(const std::shared_ptr<Slot> &slot);
     void makeWorker(const std::shared_ptr<Slot> &slot);
     void start(Slot &slot);
-    void finishLater(Slot &slot, Result result);
-    void finish(Slot &slot, Result result);
+    void finishLater(Slot &slot, quint64 id, Result result);
+    void finish(Slot &slot, quint64 id, Result result);
 
     int m_jobs;
     int m_firstSlot;
+    quint64 m_lastId = 0;
     QList<std::shared_ptr<Slot>> m_slots;
 };
 

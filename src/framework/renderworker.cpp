@@ -13,6 +13,8 @@
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -106,17 +108,28 @@ int engine::renderWorkerMain(int argc, char *argv[])
             WorkFolder::setOverride(value);
     }
 
-    // One job at a time: the pool sends the next once this one is answered.
+    // One page at a time, answered in the order they came: the pool may send
+    // the next while this one renders, and it waits here.
     RenderPool pool(1, slot);
-    LineReader reader;
-    QObject::connect(&reader, &LineReader::lineRead, &pool, [&pool](const QByteArray &line) {
-        const auto job = decodeRenderJob(line);
-        if (!job) {
-            answer({QImage(), QStringLiteral("无法渲染页面：请求无法读取。"), {}, false});
-            return;
+    std::deque<QByteArray> waiting;
+    std::function<void()> next = [&] {
+        while (!waiting.empty() && pool.hasRoom()) {
+            const auto job = decodeRenderJob(waiting.front());
+            waiting.pop_front();
+            if (!job) {
+                answer({QImage(), QStringLiteral("无法渲染页面：请求无法读取。"), {}, false});
+                continue;
+            }
+            pool.render(*job, [&next](const RenderPool::Result &result) {
+                answer(result);
+                next();
+            });
         }
-        if (!pool.render(*job, [](const RenderPool::Result &result) { answer(result); }))
-            answer({QImage(), QStringLiteral("无法渲染页面：渲染进程正忙。"), {}, false});
+    };
+    LineReader reader;
+    QObject::connect(&reader, &LineReader::lineRead, &pool, [&](const QByteArray &line) {
+        waiting.push_back(line);
+        next();
     });
     // The engine's orderly teardown is of no use to anyone here.
     QObject::connect(&reader, &LineReader::ended, &pool, [] {

@@ -1,7 +1,8 @@
 // The batch's render browsers when their worker processes fail: a worker
 // that cannot be started leaves its browser to our own process, one that
 // ends or answers nonsense fails its page with a message and is started
-// afresh for the next; and the lines between pool and worker carry any text.
+// afresh for the next, pages queued behind the failed one included; and the
+// lines between pool and worker carry any text.
 #include "core/workfolder.h"
 #include "framework/renderpool.h"
 #include "framework/renderworker.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void workerThatCannotStartLeavesTheBrowserToUs();
     void workerThatFailsFailsItsPageOnly_data();
     void workerThatFailsFailsItsPageOnly();
+    void pagesQueuedBehindAFailureGoToTheNextWorker();
 
 private:
     // Renders count pages at once and waits for every answer.
@@ -98,9 +100,10 @@ void RenderPoolTest::workerThatCannotStartLeavesTheBrowserToUs()
 {
     useRenderWorker(m_sandbox->path(QStringLiteral("no-such-program")));
     RenderPool pool(2);
-    const auto results = renderAll(pool, 2);
-    QCOMPARE(results.size(), 2);
-    for (int i = 0; i < 2; ++i) {
+    // Each browser with a page waiting: it renders both, one after the other.
+    const auto results = renderAll(pool, 4);
+    QCOMPARE(results.size(), 4);
+    for (int i = 0; i < 4; ++i) {
         QVERIFY2(results[i].error.isEmpty(), qPrintable(results[i].error));
         const QImage picture = QImageReader(m_sandbox->path(QStringLiteral("%1.jpg").arg(i))).read();
         QCOMPARE(picture.size(), QSize(752, 300));
@@ -134,6 +137,34 @@ void RenderPoolTest::workerThatFailsFailsItsPageOnly()
         }
         QCOMPARE(pool.busy(), 0);
     }
+}
+
+void RenderPoolTest::pagesQueuedBehindAFailureGoToTheNextWorker()
+{
+    // Each browser's first worker ends on its first page; the next one
+    // answers every page it is given.
+    const QString program = m_sandbox->path(QStringLiteral("worker.sh"));
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "while read line; do\n"
+                 "  if [ ! -e \"$0.$2\" ]; then : > \"$0.$2\"; exit 1; fi\n"
+                 "  echo '{\"error\":\"\",\"unloaded\":[],\"timedOut\":false}'\n"
+                 "done\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    useRenderWorker(program);
+
+    // Two browsers, four pages: each browser holds one page under way and
+    // one waiting.
+    RenderPool pool(2);
+    const auto results = renderAll(pool, 4);
+    QCOMPARE(results.size(), 4);
+    for (int i = 0; i < 2; ++i)
+        QVERIFY2(results[i].error.contains(QStringLiteral("渲染进程意外退出")), qPrintable(results[i].error));
+    for (int i = 2; i < 4; ++i)
+        QVERIFY2(results[i].error.isEmpty(), qPrintable(results[i].error));
+    QCOMPARE(pool.busy(), 0);
 }
 
 LANQI_WIDGET_TEST_MAIN(RenderPoolTest)
