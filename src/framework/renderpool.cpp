@@ -57,6 +57,14 @@ struct RenderPool::Slot {
     QList<Pending> queue;
     // Of the queue, how many the browser or worker has been given.
     qsizetype sent = 0;
+    // The answered pages, which lead the queue.
+    qsizetype heard() const
+    {
+        return std::find_if(queue.cbegin(), queue.cend(), [](const Pending &p) { return !p.answered; })
+               - queue.cbegin();
+    }
+    // The page the browser or worker is rendering, if any.
+    Pending *underWay() { return heard() < sent ? &queue[heard()] : nullptr; }
     int depth() const { return worker ? kWorkerDepth : 1; }
     QString pagePath() const { return WorkFolder::file(QStringLiteral("批量生成-%1.htm").arg(number)); }
     QString failed() const { return QStringLiteral("无法渲染页面：%1").arg(pagePath()); }
@@ -192,9 +200,8 @@ void RenderPool::makeWorker(const std::shared_ptr<Slot> &slot)
         while (s->worker->canReadLine()) {
             const QByteArray line = s->worker->readLine();
             // The worker answers its pages in the order it was given them.
-            const auto next = std::find_if(s->queue.begin(), s->queue.begin() + s->sent,
-                                           [](const Slot::Pending &p) { return !p.answered; });
-            if (next == s->queue.begin() + s->sent)
+            Slot::Pending *next = s->underWay();
+            if (!next)
                 continue;
             next->answered = true;
             auto result = decodeRenderResult(line);
@@ -223,9 +230,8 @@ void RenderPool::makeWorker(const std::shared_ptr<Slot> &slot)
             return;
         // The page under way fails; the worker is started afresh with the
         // pages that waited behind it.
-        const auto running = std::find_if(s->queue.begin(), s->queue.begin() + s->sent,
-                                          [](const Slot::Pending &p) { return !p.answered; });
-        if (running == s->queue.begin() + s->sent)
+        Slot::Pending *running = s->underWay();
+        if (!running)
             return;
         running->answered = true;
         finishLater(*s, running->id, {QImage(), s->failed() + QStringLiteral("\n渲染进程意外退出。"), {}, false});
@@ -251,8 +257,7 @@ void RenderPool::start(Slot &slot)
     if (slot.worker) {
         if (slot.worker->state() == QProcess::NotRunning) {
             // A new process gets what the last one left unanswered.
-            slot.sent = std::count_if(slot.queue.cbegin(), slot.queue.cend(),
-                                      [](const Slot::Pending &p) { return p.answered; });
+            slot.sent = slot.heard();
             if (slot.sent == slot.queue.size())
                 return;
             slot.worker->start();
